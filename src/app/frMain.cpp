@@ -1,0 +1,632 @@
+#include "app/frMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSplitter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "entry/ui/p_edittrade.h"
+#include "entry/ui/p_newtrade.h"
+#include "entry/ui/p_newtradeday.h"
+#include "journal/day_sum.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "store/maintenance.h"
+
+using bm::DataSet;
+using bm::GridColumn;
+
+namespace {
+constexpr const char* kDownloadPage = "https://brindlemark.app/download";
+
+QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const QString& text = {}) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(22, 22));
+    if (!text.isEmpty()) {
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    return b;
+}
+
+QString dateCell(const QVariant& v) {
+    const QDate d = QDate::fromString(DataSet::textOf(v).left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? bm::shortDateText(d) : DataSet::textOf(v);
+}
+}  // namespace
+
+TFormMain::TFormMain(TdbModule& dm, QWidget* parent) : QMainWindow(parent), dm_(dm) {
+    setWindowTitle(QStringLiteral("Brindlemark"));
+    buildUi();
+    resize(1280, 800);
+}
+
+TFormMain::~TFormMain() = default;
+
+bool TFormMain::guarded(const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const bm::Error& e) {
+        bm::messages().error(e.text());
+    } catch (const std::exception& e) {
+        bm::messages().error(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------------------- layout
+
+QWidget* TFormMain::buildTopBar() {
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("pnlTop"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto* lay = new QHBoxLayout(bar);
+    lay->setContentsMargins(6, 4, 6, 4);
+    spBtnNewDay = toolButton(bar, QStyle::SP_FileDialogNewFolder, QStringLiteral("Add a new trading day"));
+    spBtnNewTrade = toolButton(bar, QStyle::SP_FileIcon, QStringLiteral("Add a new trade"));
+    spBtnNewChart = toolButton(bar, QStyle::SP_DesktopIcon, QStringLiteral("Add a new chart"));
+    spBtnNewChart->setEnabled(false);  // chart capture arrives with the chart images
+    lay->addWidget(spBtnNewDay);
+    lay->addWidget(spBtnNewTrade);
+    lay->addWidget(spBtnNewChart);
+    lay->addStretch(1);
+    lblUpdate = new QLabel(bar);
+    lblUpdate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblUpdate->setStyleSheet(QStringLiteral("color: blue;"));
+    lay->addWidget(lblUpdate);
+    lay->addSpacing(12);
+    lay->addWidget(new QLabel(QStringLiteral("Account"), bar));
+    cbAccount = new QComboBox(bar);
+    cbAccount->setMinimumWidth(180);
+    lay->addWidget(cbAccount);
+    lay->addSpacing(12);
+    spBtnImport = toolButton(bar, QStyle::SP_DialogOpenButton, QStringLiteral("Import trades from file"));
+    spBtnSettings = toolButton(bar, QStyle::SP_FileDialogDetailedView, QStringLiteral("Open settings"));
+    spBtnDonation = toolButton(
+        bar, QStyle::SP_DialogYesButton,
+        QStringLiteral("If you enjoy my software, consider making a donation to help keep it free and updated."));
+    spBtnAbout = toolButton(bar, QStyle::SP_MessageBoxInformation, QStringLiteral("License and version number"));
+    spBtnImport->setEnabled(false);    // the import window is not built yet
+    spBtnSettings->setEnabled(false);  // the settings window is not built yet
+    spBtnAbout->setEnabled(false);     // the about box is not built yet
+    for (auto* b : {spBtnImport, spBtnSettings, spBtnDonation, spBtnAbout}) lay->addWidget(b);
+
+    connect(spBtnNewDay, &QToolButton::clicked, this, [this] { guarded([this] { spBtnNewDayClick(); }); });
+    connect(spBtnNewTrade, &QToolButton::clicked, this, [this] { guarded([this] { spBtnNewTradeClick(); }); });
+    connect(spBtnDonation, &QToolButton::clicked, this, [this] { guarded([this] { spBtnDonationClick(); }); });
+    connect(cbAccount, &QComboBox::activated, this, [this] { guarded([this] { cbAccountChange(); }); });
+    return bar;
+}
+
+QWidget* TFormMain::buildLeftPanel() {
+    auto* left = new QWidget(this);
+    auto* v = new QVBoxLayout(left);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->setSpacing(4);
+
+    auto* nav = new QFrame(left);
+    nav->setObjectName(QStringLiteral("pnlNavigation"));
+    nav->setFrameShape(QFrame::StyledPanel);
+    auto* g = new QGridLayout(nav);
+    g->setContentsMargins(6, 6, 6, 6);
+    g->setHorizontalSpacing(6);
+    sbMonthPrior = toolButton(nav, QStyle::SP_ArrowLeft, QStringLiteral("Previous month"));
+    sbMonthNext = toolButton(nav, QStyle::SP_ArrowRight, QStringLiteral("Next month"));
+    sbYearPrior = toolButton(nav, QStyle::SP_ArrowLeft, QStringLiteral("Previous year"));
+    sbYearNext = toolButton(nav, QStyle::SP_ArrowRight, QStringLiteral("Next year"));
+    sbCurrentDay = toolButton(nav, QStyle::SP_BrowserReload, QStringLiteral("Current month"), QStringLiteral("Today"));
+    lblMonth = new QLabel(nav);
+    lblYear = new QLabel(nav);
+    for (QLabel* l : {lblMonth, lblYear}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(96);
+        QFont f = l->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() + 1);
+        l->setFont(f);
+    }
+    g->addWidget(sbMonthPrior, 0, 0);
+    g->addWidget(lblMonth, 0, 1);
+    g->addWidget(sbMonthNext, 0, 2);
+    g->addWidget(sbYearPrior, 0, 3);
+    g->addWidget(lblYear, 0, 4);
+    g->addWidget(sbYearNext, 0, 5);
+    g->addWidget(sbCurrentDay, 0, 6);
+    g->setColumnStretch(7, 1);
+
+    rbgDisplayRange = new bm::RadioGroup(QStringLiteral("Display selected"),
+                                         {QStringLiteral("Month"), QStringLiteral("Year"), QStringLiteral("All")}, nav);
+    rbgDisplaySort = new bm::RadioGroup(QStringLiteral("Sort"), {QStringLiteral("Asc"), QStringLiteral("Desc")}, nav);
+    rbgTags = new bm::RadioGroup(QStringLiteral("Filter tags"), {QStringLiteral("Yes"), QStringLiteral("No")}, nav);
+    auto* radios = new QHBoxLayout;
+    radios->addWidget(rbgDisplayRange, 3);
+    radios->addWidget(rbgDisplaySort, 2);
+    radios->addWidget(rbgTags, 2);
+    g->addLayout(radios, 1, 0, 1, 8);
+    btnFilterTags = new QPushButton(QStringLiteral("Filter on tags"), nav);
+    btnFilterTags->setEnabled(false);  // the tag filter dialog is not built yet
+    g->addWidget(btnFilterTags, 2, 0, 1, 8);
+    v->addWidget(nav);
+
+    DBGrid1 = new bm::DBGrid(dm_.qryDays,
+                             {GridColumn{QStringLiteral("Date"), QStringLiteral("Date"), Qt::AlignLeft | Qt::AlignVCenter,
+                                         dateCell, 90},
+                              GridColumn{QStringLiteral("Description"), QStringLiteral("Description"),
+                                         Qt::AlignLeft | Qt::AlignVCenter, {}, 200},
+                              GridColumn{QStringLiteral("SumTrades"), QStringLiteral("P & L"),
+                                         Qt::AlignRight | Qt::AlignVCenter, bm::formatMoneyCell, 80}},
+                             left);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->horizontalHeader()->setStretchLastSection(false);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    DBGrid1->dataModel()->cellBackground = [this](const QString& field, const QVariant& v) {
+        return field == QLatin1String("SumTrades") ? resultCellColor(settings.colorDay, v) : QVariant();
+    };
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu m(this);
+        m.addAction(QStringLiteral("Delete trading day"), this, [this] { guarded([this] { DeleteTradingDayClick(); }); });
+        m.exec(DBGrid1->viewport()->mapToGlobal(p));
+    });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    v->addWidget(DBGrid1, 1);
+
+    pnlCalendar = new QWidget(left);  // the calendars paint here once they are built
+    pnlCalendar->setObjectName(QStringLiteral("pnlCalendar"));
+    pnlCalendar->hide();
+    v->addWidget(pnlCalendar);
+
+    auto* tagRow = new QHBoxLayout;
+    spBtnAddTag = toolButton(left, QStyle::SP_FileDialogContentsView, QStringLiteral("Add or remove tags for selected day"),
+                             QStringLiteral("Tags"));
+    spBtnAddTag->setEnabled(false);  // the tag dialog is not built yet
+    pnlTags = new QWidget(left);
+    pnlTags->setObjectName(QStringLiteral("pnlTags"));
+    pnlTags->setMinimumHeight(28);
+    tagRow->addWidget(spBtnAddTag);
+    tagRow->addWidget(pnlTags, 1);
+    v->addLayout(tagRow);
+
+    connect(sbMonthPrior, &QToolButton::clicked, this, [this] { guarded([this] { sbMonthPriorClick(); }); });
+    connect(sbMonthNext, &QToolButton::clicked, this, [this] { guarded([this] { sbMonthNextClick(); }); });
+    connect(sbYearPrior, &QToolButton::clicked, this, [this] { guarded([this] { sbYearPriorClick(); }); });
+    connect(sbYearNext, &QToolButton::clicked, this, [this] { guarded([this] { sbYearNextClick(); }); });
+    connect(sbCurrentDay, &QToolButton::clicked, this, [this] { guarded([this] { sbCurrentDayClick(); }); });
+    connect(rbgDisplayRange, &bm::RadioGroup::clicked, this, [this] { guarded([this] { rbgDisplayRangeClick(); }); });
+    connect(rbgDisplaySort, &bm::RadioGroup::clicked, this, [this] { guarded([this] { rbgDisplaySortClick(); }); });
+    connect(rbgTags, &bm::RadioGroup::clicked, this, [this] { guarded([this] { rbgTagsClick(); }); });
+    return left;
+}
+
+QWidget* TFormMain::buildTradesPage() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(4, 4, 4, 4);
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    DBGrid2 = new bm::DBGrid(
+        dm_.qryTrades,
+        {GridColumn{QStringLiteral("Market"), QStringLiteral("Market"), Qt::AlignLeft | Qt::AlignVCenter, {}, 70},
+         GridColumn{QStringLiteral("TradeSetup"), QStringLiteral("Setup"), Qt::AlignLeft | Qt::AlignVCenter, {}, 110},
+         GridColumn{QStringLiteral("LongOrShort"), QStringLiteral("Type"), Qt::AlignLeft | Qt::AlignVCenter,
+                    [](const QVariant& v) {
+                        if (!v.isValid() || v.isNull()) return QString();
+                        const QString t = DataSet::textOf(v);
+                        const bool on = t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.toDouble() != 0;
+                        return on ? QStringLiteral("Long") : QStringLiteral("Short");
+                    },
+                    55},
+         GridColumn{QStringLiteral("ContScalp"), QStringLiteral("Scalp"), right, bm::formatIntCell, 55},
+         GridColumn{QStringLiteral("TicksScalp"), QStringLiteral("Ticks"), right, bm::formatIntCell, 55},
+         GridColumn{QStringLiteral("ContRunner"), QStringLiteral("Runner"), right, bm::formatIntCell, 55},
+         GridColumn{QStringLiteral("TicksRunner"), QStringLiteral("Ticks"), right, bm::formatIntCell, 55},
+         GridColumn{QStringLiteral("SumFees"), QStringLiteral("Costs"), right, bm::formatMoneyCell, 70},
+         GridColumn{QStringLiteral("SumTotal"), QStringLiteral("Result"), right, bm::formatMoneyCell, 80},
+         GridColumn{QStringLiteral("Description"), QStringLiteral("Note"), Qt::AlignLeft | Qt::AlignVCenter, {}, 0}},
+        page);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->dataModel()->cellBackground = [this](const QString& field, const QVariant& v) {
+        return field == QLatin1String("SumTotal") ? resultCellColor(settings.colorTrade, v) : QVariant();
+    };
+    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu m(this);
+        m.addAction(QStringLiteral("Delete selected trade"), this,
+                    [this] { guarded([this] { DeleteSelectedTradeClick(); }); });
+        m.addAction(QStringLiteral("Delete all trades for this date"), this,
+                    [this] { guarded([this] { DeleteAllTradesClick(); }); });
+        m.exec(DBGrid2->viewport()->mapToGlobal(p));
+    });
+    connect(DBGrid2, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid2DblClick(); }); });
+
+    auto* split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(DBGrid2);
+    auto* lower = new QWidget(split);
+    auto* h = new QHBoxLayout(lower);
+    h->setContentsMargins(0, 0, 0, 0);
+    DBGrid3 = new bm::DBGrid(dm_.qryCharts,
+                             {GridColumn{QStringLiteral("Description"), QStringLiteral("Chart name"),
+                                         Qt::AlignLeft | Qt::AlignVCenter, {}, 0}},
+                             lower);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->setMaximumWidth(260);
+    DBMemoTradeNote = new QPlainTextEdit(lower);
+    DBMemoTradeNote->setReadOnly(true);
+    DBMemoTradeNote->setPlaceholderText(QStringLiteral("Trade note"));
+    new bm::MemoLink(DBMemoTradeNote, dm_.qryTrades, QStringLiteral("TradeNote"));
+    h->addWidget(DBGrid3);
+    h->addWidget(DBMemoTradeNote, 1);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    v->addWidget(split);
+    return page;
+}
+
+void TFormMain::buildUi() {
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(buildTopBar());
+    auto* split = new QSplitter(Qt::Horizontal, central);
+    split->addWidget(buildLeftPanel());
+    PageControl1 = new QTabWidget(split);
+    tsDayNotes = new QWidget(PageControl1);
+    new QVBoxLayout(tsDayNotes);
+    tsDayNotes->layout()->setContentsMargins(4, 4, 4, 4);
+    tsTradesCharts = buildTradesPage();
+    tsStatistics = new QWidget(PageControl1);
+    PageControl1->addTab(tsDayNotes, QStringLiteral("Day notes"));
+    PageControl1->addTab(tsTradesCharts, QStringLiteral("Trades and charts"));
+    PageControl1->addTab(tsStatistics, QStringLiteral("Statistics"));
+    PageControl1->setTabEnabled(2, false);  // statistics are not built yet
+    split->addWidget(PageControl1);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({430, 850});
+    v->addWidget(split, 1);
+    setCentralWidget(central);
+}
+
+// ------------------------------------------------------------------------------- start-up
+
+void TFormMain::GetFileInfo() {
+    CurrentVersion_ = QStringLiteral("%1.%2.%3.%4")
+                          .arg(BM_VERSION_MAJOR)
+                          .arg(BM_VERSION_MINOR)
+                          .arg(BM_VERSION_PATCH)
+                          .arg(BM_VERSION_TWEAK);
+}
+
+void TFormMain::ReadSettings() { settings = bm::readSettings(HomePath_, defaultColorWin, defaultColorLoose); }
+
+void TFormMain::FormCreate() {
+    guarded([this] {
+        HomePath_ = bm::dataFolder();
+        lblUpdate->clear();
+        GetFileInfo();
+        defaultColorWin = QString::fromLatin1(bm::kDefaultColorWin);
+        defaultColorLoose = QString::fromLatin1(bm::kDefaultColorLoose);
+        ReadSettings();
+        // The start-up update check has no module yet: no network access happens here.
+        const QString startupIni = bm::startupFile(HomePath_);
+        if (settings.restructureDays) bm::restructureDaysDatabase(dm_.conBrindlemark, startupIni);
+        if (settings.restructureAccounts) bm::restructureAccountsDatabase(dm_.conBrindlemark, startupIni);
+        dm_.conBrindlemark.open();
+        SetCurrentDate();
+        rbgDisplayRange->setItemIndex(-1);
+        rbgDisplayRange->setItemIndex(0);
+        rbgDisplaySort->setItemIndex(-1);
+        rbgDisplaySort->setItemIndex(1);
+        rbgTags->setItemIndex(-1);
+        rbgTags->setItemIndex(1);
+        TagFilterText.clear();
+        dm_.qryMarket.open();
+        dm_.qryAccounts.open();
+        PopulateCbAccount();
+        dm_.qrySetups.open();
+        if (!bm::databaseIntegrityOk(dm_.qryTemp)) bm::messages().plain(QStringLiteral("Database integrity check failed!"));
+        bm::initializeIndexes(dm_.qryTemp);
+        FilterDaysQuery();
+        showDayNotesPage();
+        setWindowTitle(QStringLiteral("Brindlemark"));
+    });
+}
+
+void TFormMain::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    for (DataSet* d : {&dm_.qryTrades, &dm_.qryCharts, &dm_.qryDays, &dm_.qryMarket}) d->close();
+    dm_.conBrindlemark.close();
+}
+
+void TFormMain::closeEvent(QCloseEvent* e) {
+    FormClose();
+    e->accept();
+}
+
+// ------------------------------------------------------------------------------- day list
+
+bm::DayListState TFormMain::dayListState() const {
+    bm::DayListState s;
+    s.selectedMonth = SelectedMonth;
+    s.selectedYear = SelectedYear;
+    s.selectedAccountId = SelectedAccountId;
+    s.tagFilterText = TagFilterText;
+    s.displayRange = rbgDisplayRange->itemIndex();
+    s.tagFilterOn = rbgTags->itemIndex() == 0;
+    return s;
+}
+
+void TFormMain::FilterDaysQuery() {
+    DataSet& days = dm_.qryDays;
+    days.close();
+    const bm::DayListQuery q = bm::buildDayListQuery(dayListState());
+    days.setSql(q.sql);
+    days.clearParams();
+    for (auto it = q.params.begin(); it != q.params.end(); ++it) days.setParam(it.key(), it.value());
+    days.open();
+
+    dm_.qryCharts.close();
+    dm_.qryCharts.setSql(
+        QStringLiteral("SELECT IdNoDays, IdNoDayChart, Description FROM DayCharts WHERE IdNoDays = :IdNoDays"));
+    dm_.qryCharts.open();
+    dm_.qryTrades.close();
+    dm_.qryTrades.setSql(QStringLiteral("SELECT * FROM Trades WHERE IdNoDays = :IdNoDays"));
+    dm_.qryTrades.open();
+    dm_.qryMarket.close();
+    dm_.qryMarket.setSql(QStringLiteral("SELECT * FROM Markets"));
+    dm_.qryMarket.open();
+}
+
+void TFormMain::SetMonthLabel() {
+    lblMonth->setText(bm::monthName(SelectedMonth));
+    lblYear->setText(QString::number(SelectedYear));
+}
+
+void TFormMain::SetCurrentDate() {
+    const QDate t = bm::today();
+    SelectedMonth = t.month();
+    SelectedYear = t.year();
+    SetMonthLabel();
+}
+
+void TFormMain::PopulateCbAccount() {
+    cbAccount->clear();
+    cbAccount->addItem(QStringLiteral("All"), 0);
+    DataSet& acc = dm_.qryAccounts;
+    int select = 0;
+    if (acc.isActive()) {
+        const int fActive = acc.fieldIndex(QStringLiteral("isActive"));
+        const int fId = acc.fieldIndex(QStringLiteral("IdNoAccount"));
+        const int fName = acc.fieldIndex(QStringLiteral("Description"));
+        for (int r = 0; r < acc.recordCount(); ++r) {
+            const QVariant active = acc.valueAt(r, fActive);
+            if (fActive >= 0 && active.toLongLong() != 1) continue;
+            const int id = int(acc.valueAt(r, fId).toLongLong());
+            cbAccount->addItem(DataSet::textOf(acc.valueAt(r, fName)), id);
+            if (id == SelectedAccountId) select = cbAccount->count() - 1;
+        }
+    }
+    // Show the account in force; when it is gone or inactive, the filter falls back to all.
+    if (select == 0) SelectedAccountId = 0;
+    cbAccount->setCurrentIndex(select);
+}
+
+void TFormMain::cbAccountChange() {
+    if (cbAccount->currentIndex() >= 0) SelectedAccountId = cbAccount->currentData().toInt();
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::setNavigationEnabled() {
+    const int range = rbgDisplayRange->itemIndex();
+    const bool month = range == 0, year = range == 0 || range == 1;
+    sbMonthPrior->setEnabled(month);
+    sbMonthNext->setEnabled(month);
+    sbYearPrior->setEnabled(year);
+    sbYearNext->setEnabled(year);
+    sbCurrentDay->setEnabled(year);
+    lblMonth->setVisible(month);
+    lblYear->setVisible(year);
+}
+
+void TFormMain::rbgDisplayRangeClick() {
+    if (rbgDisplayRange->itemIndex() < 0) return;
+    FilterDaysQuery();
+    setNavigationEnabled();
+    RepaintCalendar();
+}
+
+void TFormMain::rbgDisplaySortClick() {
+    if (rbgDisplaySort->itemIndex() < 0) return;
+    dm_.qryDays.setIndexName(rbgDisplaySort->itemIndex() == 0 ? QStringLiteral("DateAsc") : QStringLiteral("DateDesc"));
+}
+
+void TFormMain::rbgTagsClick() {
+    if (rbgTags->itemIndex() < 0) return;
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::sbMonthNextClick() {
+    if (++SelectedMonth == 13) {
+        SelectedMonth = 1;
+        sbYearNextClick();
+    }
+    SetMonthLabel();
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::sbMonthPriorClick() {
+    if (--SelectedMonth == 0) {
+        SelectedMonth = 12;
+        sbYearPriorClick();
+    }
+    SetMonthLabel();
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::sbYearNextClick() {
+    SelectedYear = bm::stepYear(SelectedYear, 1);
+    SetMonthLabel();
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::sbYearPriorClick() {
+    SelectedYear = bm::stepYear(SelectedYear, -1);
+    SetMonthLabel();
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::sbCurrentDayClick() {
+    SetCurrentDate();
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::RepaintCalendar() {
+    if (pnlCalendar) pnlCalendar->update();
+}
+
+// ------------------------------------------------------------------------------- commands
+
+bool TFormMain::currentDayMissing() const {
+    const DataSet& days = dm_.qryDays;
+    return !days.isActive() || !days.hasCurrent() || days.asString(QStringLiteral("Date")).trimmed().isEmpty();
+}
+
+QString TFormMain::currentDayDateText() const {
+    if (currentDayMissing()) return {};
+    return bm::shortDateText(dm_.qryDays.asDate(QStringLiteral("Date")));
+}
+
+void TFormMain::showTradesPage() { PageControl1->setCurrentWidget(tsTradesCharts); }
+void TFormMain::showDayNotesPage() { PageControl1->setCurrentWidget(tsDayNotes); }
+
+QVariant TFormMain::resultCellColor(bool switchOn, const QVariant& value) const {
+    if (!switchOn || !value.isValid() || value.isNull()) return {};
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || d == 0.0) return {};
+    return bm::toQColor(d > 0 ? settings.colorWin : settings.colorLoose);
+}
+
+void TFormMain::spBtnNewDayClick() {
+    if (frNewTradeDay) frNewTradeDay->openForNewDay();
+}
+
+void TFormMain::DBGrid1DblClick() {
+    if (frNewTradeDay && !currentDayMissing()) frNewTradeDay->openForCurrentDay();
+}
+
+void TFormMain::DeleteTradingDayClick() {
+    if (!bm::messages().confirmYesNo(QStringLiteral("Do you really want to delete this trading day?"))) return;
+    if (!bm::messages().confirmYesNo(
+            QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?")))
+        return;
+    DataSet& days = dm_.qryDays;
+    if (days.isEmpty()) throw bm::Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    // The day and everything that hangs off it go together or not at all.
+    bm::Database::Transaction tx(dm_.conBrindlemark);
+    dm_.qryTrades.disableControls();
+    dm_.qryCharts.disableControls();
+    try {
+        for (DataSet* detail : {&dm_.qryTrades, &dm_.qryCharts}) {
+            detail->first();
+            while (!detail->isEmpty()) detail->remove();
+        }
+        days.remove();
+        tx.commit();
+    } catch (...) {
+        dm_.qryTrades.enableControls();
+        dm_.qryCharts.enableControls();
+        // The rows in memory no longer match the rolled-back file: read the list again.
+        guarded([this] { FilterDaysQuery(); });
+        throw;
+    }
+    dm_.qryTrades.enableControls();
+    dm_.qryCharts.enableControls();
+    RepaintCalendar();
+}
+
+void TFormMain::spBtnNewTradeClick() {
+    if (currentDayMissing()) {
+        bm::messages().information(QStringLiteral("You must select a day before register a new trade"));
+        return;
+    }
+    dm_.qryTrades.append();
+    dm_.qryTrades.setValue(QStringLiteral("LongOrShort"), true);
+    if (!frNewTrade) return;
+    frNewTrade->setWindowTitle(QStringLiteral("Add a trade - ") + currentDayDateText());
+    frNewTrade->exec();
+}
+
+void TFormMain::DBGrid2DblClick() {
+    dm_.qryMarket.close();
+    dm_.qryMarket.setSql(QStringLiteral("SELECT * FROM Markets"));
+    dm_.qryMarket.open();
+    if (!frEditTrade) return;
+    frEditTrade->setWindowTitle(QStringLiteral("Edit a trade - ") + currentDayDateText());
+    frEditTrade->exec();
+}
+
+void TFormMain::DeleteSelectedTradeClick() {
+    if (bm::messages().confirmYesNo(QStringLiteral("Do you want to delete this trade"))) dm_.qryTrades.remove();
+    updatetotalsum();
+    RepaintCalendar();
+}
+
+void TFormMain::DeleteAllTradesClick() {
+    if (bm::messages().confirmYesNo(QStringLiteral("Do you want to delete all trades for the selected date"))) {
+        DataSet& trades = dm_.qryTrades;
+        trades.disableControls();
+        try {
+            trades.first();
+            do {
+                trades.remove();
+            } while (!trades.isEmpty());
+        } catch (...) {
+            trades.enableControls();
+            throw;
+        }
+        trades.enableControls();
+    }
+    updatetotalsum();
+    RepaintCalendar();
+}
+
+void TFormMain::updatetotalsum() {
+    if (!bm::updateDaySum(dm_.qryDays, dm_.qryTrades)) return;
+    DBGrid2->setEnabled(true);
+}
+
+// ------------------------------------------------------------------------------- top bar
+
+void TFormMain::spBtnDonationClick() {
+    bm::TaskDialogSpec spec;
+    spec.caption = QStringLiteral("Make a Donation");
+    spec.instruction = QStringLiteral("Donation");
+    spec.content = QStringLiteral(
+        "To use this software, a donation is required. Your support keeps the project alive and ensures ongoing "
+        "updates and improvements.If you have not contributed yet, please do so before continuing");
+    spec.footer = QStringLiteral("Thank you for your support!");
+    if (bm::messages().taskDialogYesNo(spec)) bm::shellOpen(QString::fromLatin1(kDownloadPage));
+}

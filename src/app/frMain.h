@@ -1,0 +1,143 @@
+#pragma once
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <functional>
+
+#include "journal/daylist_query.h"
+#include "settings/settings_values.h"
+#include "store/p_dbmodule.h"
+#include "widgets/dbgrid.h"
+#include "widgets/field_links.h"
+#include "widgets/radio_group.h"
+
+class TfrNewTrade;
+class TfrEditTrade;
+class TfrNewTradeDay;
+class TDayNotesPage;
+
+// The main window: top bar, the day list with its filters, and the pages of the current day.
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormMain(TdbModule& dm, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    TdbModule& dm() { return dm_; }
+
+    // --- start-up and closing ------------------------------------------------------
+    void FormCreate();  // the start-up sequence; a failing step shows its error and ends it
+    void FormClose();
+    void ReadSettings();
+    void GetFileInfo();
+
+    // --- state the other windows use -----------------------------------------------
+    QString HomePath_;
+    QString CurrentVersion_;
+    bm::Settings settings;
+    QString defaultColorWin = QString::fromLatin1(bm::kDefaultColorWin);
+    QString defaultColorLoose = QString::fromLatin1(bm::kDefaultColorLoose);
+
+    int SelectedMonth = 1;
+    int SelectedYear = 1;
+    int SelectedAccountId = 0;
+    QString TagFilterText;
+
+    // --- day list ------------------------------------------------------------------
+    void FilterDaysQuery();
+    void SetMonthLabel();
+    void SetCurrentDate();
+    void PopulateCbAccount();
+    void cbAccountChange();
+    void rbgDisplayRangeClick();
+    void rbgDisplaySortClick();
+    void rbgTagsClick();
+    void sbMonthPriorClick();
+    void sbMonthNextClick();
+    void sbYearPriorClick();
+    void sbYearNextClick();
+    void sbCurrentDayClick();
+    void RepaintCalendar();
+    bm::DayListState dayListState() const;
+
+    // --- commands on days and trades -----------------------------------------------
+    void spBtnNewDayClick();
+    void DBGrid1DblClick();
+    void DeleteTradingDayClick();
+    void spBtnNewTradeClick();
+    void DBGrid2DblClick();
+    void DeleteSelectedTradeClick();
+    void DeleteAllTradesClick();
+    void updatetotalsum();
+    bool currentDayMissing() const;
+    QString currentDayDateText() const;
+    void showTradesPage();
+    void showDayNotesPage();
+
+    // Colour of a result cell, by the grid's switch; invalid: the grid's own colours.
+    QVariant resultCellColor(bool switchOn, const QVariant& value) const;
+
+    // --- top bar -------------------------------------------------------------------
+    void spBtnDonationClick();
+
+    // --- the dialogs, created after the main window --------------------------------
+    TfrNewTrade* frNewTrade = nullptr;
+    TfrEditTrade* frEditTrade = nullptr;
+    TfrNewTradeDay* frNewTradeDay = nullptr;
+
+    // --- controls ------------------------------------------------------------------
+    QToolButton* spBtnNewDay = nullptr;
+    QToolButton* spBtnNewTrade = nullptr;
+    QToolButton* spBtnNewChart = nullptr;
+    QLabel* lblUpdate = nullptr;
+    QComboBox* cbAccount = nullptr;
+    QToolButton* spBtnImport = nullptr;
+    QToolButton* spBtnSettings = nullptr;
+    QToolButton* spBtnDonation = nullptr;
+    QToolButton* spBtnAbout = nullptr;
+
+    QToolButton* sbMonthPrior = nullptr;
+    QToolButton* sbMonthNext = nullptr;
+    QToolButton* sbYearPrior = nullptr;
+    QToolButton* sbYearNext = nullptr;
+    QToolButton* sbCurrentDay = nullptr;
+    QLabel* lblMonth = nullptr;
+    QLabel* lblYear = nullptr;
+    bm::RadioGroup* rbgDisplayRange = nullptr;
+    bm::RadioGroup* rbgDisplaySort = nullptr;
+    bm::RadioGroup* rbgTags = nullptr;
+    QPushButton* btnFilterTags = nullptr;
+    QWidget* pnlCalendar = nullptr;
+    QToolButton* spBtnAddTag = nullptr;
+    QWidget* pnlTags = nullptr;
+
+    bm::DBGrid* DBGrid1 = nullptr;  // day list
+    bm::DBGrid* DBGrid2 = nullptr;  // trades
+    bm::DBGrid* DBGrid3 = nullptr;  // charts
+    QPlainTextEdit* DBMemoTradeNote = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tsDayNotes = nullptr;
+    QWidget* tsTradesCharts = nullptr;
+    QWidget* tsStatistics = nullptr;
+    TDayNotesPage* dayNotes = nullptr;
+
+    // Runs a handler; an error is shown in an error box and the window goes on.
+    static bool guarded(const std::function<void()>& f);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildUi();
+    QWidget* buildTopBar();
+    QWidget* buildLeftPanel();
+    QWidget* buildTradesPage();
+    void setNavigationEnabled();
+
+    TdbModule& dm_;
+    bool closed_ = false;
+};

@@ -1,0 +1,28 @@
+#include <QApplication>
+#include <QScreen>
+
+#include "app/app_setup.h"
+#include "app/frMain.h"
+#include "widgets/qt_messages.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    applyVisualStyle(app);
+    QApplication::setApplicationName(QStringLiteral("Brindlemark"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brindlemark"));
+    bm::QtMessages qtMessages;
+    bm::setMessages(&qtMessages);
+
+    auto windows = createWindows();
+    TFormMain& main = *windows->main;
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->availableGeometry();
+        main.resize(main.size().boundedTo(r.size() * 0.95));
+        main.move(r.center() - main.rect().center());
+    }
+    main.show();
+    const int rc = app.exec();
+    windows.reset();
+    bm::setMessages(nullptr);
+    return rc;
+}

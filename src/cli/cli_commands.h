@@ -1,0 +1,13 @@
+#pragma once
+#include <QStringList>
+
+namespace bm {
+
+// Runs one command line (without the program name). 0 done, 1 failed, 2 bad usage.
+int runCliCommand(const QStringList& args);
+const char* cliExtraUsage();
+
+// The value after `flag`, or `def`; removes both from args.
+QString takeOption(QStringList& args, const QString& flag, const QString& def = {});
+
+}  // namespace bm

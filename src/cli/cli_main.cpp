@@ -1,0 +1,43 @@
+// brindlemark-cli: the setup step and other work that needs no window.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStringList>
+#include <cstdio>
+
+#include "cli/cli_commands.h"
+#include "platform/error.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage:\n"
+                 "  brindlemark-cli init [--data-dir DIR]\n"
+                 "      Creates the data folder with an empty journal, the tag lists and a day-note\n"
+                 "      template; never overwrites what exists. DIR defaults to the journal's own\n"
+                 "      data folder (Documents/Brindlemark).\n"
+                 "%s",
+                 bm::cliExtraUsage());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Gui for the note documents (fonts); no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        usage();
+        return args.isEmpty() ? 2 : 0;
+    }
+    try {
+        const int rc = bm::runCliCommand(args);
+        if (rc == 2) usage();
+        return rc;
+    } catch (const bm::Error& e) {
+        std::fprintf(stderr, "brindlemark-cli: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+class TdbModule;
+class TFormMain;
+
+// The head data of one trading day: date, description and account.
+class TfrNewTradeDay : public QDialog {
+    Q_OBJECT
+public:
+    TfrNewTradeDay(TdbModule& dm, TFormMain& main, QWidget* parent = nullptr);
+
+    // Appends a new day row (with the note template when that setting is on) and shows the dialog.
+    void openForNewDay();
+    // Shows the dialog on the current day.
+    void openForCurrentDay();
+
+    void FormActivate();
+    void SelectAccount();
+    void btnSaveClick();
+    void btnCancelClick();
+
+    QDateEdit* dtpDate = nullptr;
+    QLineEdit* editDescription = nullptr;
+    QComboBox* cbAccount = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // Loads the day-note template into the new day's note; set by the notes editor.
+    std::function<void()> loadTemplate;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void reject() override;  // the close box and Escape act as "Cancel"
+
+private:
+    TdbModule& dm_;
+    TFormMain& main_;
+};

@@ -1,0 +1,74 @@
+#include "journal/daylist_query.h"
+
+#include <QStringList>
+
+#include "tags/tag_string.h"
+
+namespace bm {
+
+QString sqlStringLiteral(const QString& s) { return '\'' + QString(s).replace('\'', QStringLiteral("''")) + '\''; }
+
+QString tagFilterCondition(const QString& tagFilterText) {
+    QStringList terms;
+    for (const QString& tag : readTagString(tagFilterText, false))
+        terms << QStringLiteral("INSTR(Tags, %1) > 0").arg(sqlStringLiteral(tag));
+    if (terms.isEmpty()) return {};
+    return QStringLiteral(" AND (") + terms.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+}
+
+DayListQuery buildDayListQuery(const DayListState& s) {
+    DayListQuery q;
+    QStringList lines{QStringLiteral("SELECT * FROM DAYS WHERE 1=1")};
+    if (s.displayRange == 0) {
+        lines << QStringLiteral(" AND MONTHNO = :MonthNo AND YEARNO = :YearNo");
+        q.params.insert(QStringLiteral("MonthNo"), s.selectedMonth);
+        q.params.insert(QStringLiteral("YearNo"), s.selectedYear);
+    } else if (s.displayRange == 1) {
+        lines << QStringLiteral(" AND YEARNO = :YearNo");
+        q.params.insert(QStringLiteral("YearNo"), s.selectedYear);
+    }
+    if (s.selectedAccountId > 0) {
+        lines << QStringLiteral(" AND IdNoAccount = :IdNoAccount");
+        q.params.insert(QStringLiteral("IdNoAccount"), s.selectedAccountId);
+    }
+    if (!s.tagFilterText.trimmed().isEmpty() && s.tagFilterOn) {
+        const QString cond = tagFilterCondition(s.tagFilterText);
+        if (!cond.isEmpty()) lines << cond;
+    }
+    lines << QStringLiteral(" ORDER BY YEARNO DESC, MONTHNO DESC");
+    q.sql = lines.join('\n');
+    return q;
+}
+
+QString monthName(int month) {
+    static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+    return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
+}
+
+int stepYear(int year, int delta) {
+    const int y = year + delta;
+    return y < 1 ? 1 : y;
+}
+
+void stepMonth(int& month, int& year, int delta) {
+    month += delta;
+    if (month > 12) {
+        month = 1;
+        year = stepYear(year, 1);
+    } else if (month < 1) {
+        month = 12;
+        year = stepYear(year, -1);
+    }
+}
+
+}  // namespace bm
+
+#include <QLocale>
+namespace bm {
+QString shortDateText(const QDate& d) {
+    QString fmt = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!fmt.contains(QLatin1String("yyyy"))) fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return QLocale().toString(d, fmt);
+}
+}  // namespace bm

@@ -1,0 +1,41 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace bm {
+
+struct TaskDialogSpec {
+    QString caption;
+    QString instruction;
+    QString content;
+    QString footer;
+};
+
+// Every message box, question and standard dialog goes through here, so tests can
+// script the answers and check the exact texts.
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual void error(const QString& text) = 0;        // error icon, OK
+    virtual void information(const QString& text) = 0;  // information icon, OK
+    virtual void warning(const QString& text) = 0;      // warning icon, OK
+    virtual void plain(const QString& text) = 0;        // no icon, OK
+    virtual bool confirmYesNo(const QString& text) = 0;     // information icon; true on Yes
+    virtual bool confirmOkCancel(const QString& text) = 0;  // information icon; true on OK
+    virtual bool taskDialogYesNo(const TaskDialogSpec& spec) = 0;  // true on Yes
+    virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                             const QString& value) = 0;
+    virtual std::optional<QString> openFileName(const QString& caption, const QString& dir,
+                                                const QString& filter) = 0;
+    virtual std::optional<QColor> pickColor(const QColor& initial) = 0;
+    virtual std::optional<QFont> pickFont(const QFont& initial) = 0;
+};
+
+// The process-wide instance; the window layer installs the Qt one, tests a scripted one.
+Messages& messages();
+void setMessages(Messages* m);
+
+}  // namespace bm

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+namespace bm {
+
+// Hands a web address or a file to the desktop's default program. Tests replace the opener.
+using ShellOpener = bool (*)(const QString& target);
+bool shellOpen(const QString& target);
+void setShellOpener(ShellOpener opener);  // nullptr: the desktop's own
+
+}  // namespace bm

@@ -1,0 +1,116 @@
+// brindlemark-shots: renders every window and page of the program offscreen, one PNG each, on a
+// demo journal or a copy of the given data folder.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/app_setup.h"
+#include "app/frMain.h"
+#include "cli/demo_journal.h"
+#include "entry/ui/p_edittrade.h"
+#include "entry/ui/p_newtrade.h"
+#include "entry/ui/p_newtradeday.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "store/p_dbmodule.h"
+#include "widgets/qt_messages.h"
+
+namespace {
+
+bool copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files)) {
+        if (!QFile::copy(fi.absoluteFilePath(), to + "/" + fi.fileName())) return false;
+    }
+    return true;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool save(QWidget* w, const QString& outDir, const QString& name) {
+    settle();
+    const QString path = outDir + "/" + name + ".png";
+    const bool ok = w->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyVisualStyle(app);
+    QApplication::setApplicationDisplayName(QStringLiteral("Brindlemark"));
+    QStringList args = app.arguments();
+    args.removeFirst();
+    QString dataDir;
+    const int i = args.indexOf(QStringLiteral("--data-dir"));
+    if (i >= 0 && i + 1 < args.size()) {
+        dataDir = args.at(i + 1);
+        args.remove(i, 2);
+    }
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: brindlemark-shots [--data-dir DIR] OUTDIR\n");
+        return 2;
+    }
+    const QString outDir = QFileInfo(args[0]).absoluteFilePath();
+    QDir().mkpath(outDir);
+
+    // Work on a copy, so that nothing of a trader's folder is changed by the start-up.
+    QTemporaryDir docs;
+    const QString home = docs.path() + "/Brindlemark";
+    if (!dataDir.isEmpty()) {
+        if (!copyFolder(dataDir, home)) {
+            std::fprintf(stderr, "brindlemark-shots: cannot copy %s\n", qPrintable(dataDir));
+            return 1;
+        }
+    } else {
+        bm::DemoOptions o;
+        o.years = 1;
+        o.accounts = 2;
+        o.tradesPerDay = 4;
+        o.chartsEvery = 5;
+        bm::makeDemoJournal(home, o);
+    }
+    bm::setDocumentsFolderOverride(docs.path());
+
+    auto windows = createWindows();
+    TFormMain& m = *windows->main;
+    m.resize(1360, 820);
+    m.show();
+    bool ok = true;
+    m.showDayNotesPage();
+    ok &= save(&m, outDir, "TFormMain-DayNotes");
+    m.showTradesPage();
+    ok &= save(&m, outDir, "TFormMain-TradesAndCharts");
+
+    TdbModule& dm = *windows->dm;
+    // The dialogs as the commands open them, shown without blocking.
+    if (!m.currentDayMissing()) {
+        dm.qryTrades.append();
+        dm.qryTrades.setValue("LongOrShort", true);
+        windows->newTrade->setWindowTitle("Add a trade - " + m.currentDayDateText());
+        windows->newTrade->show();
+        ok &= save(windows->newTrade.get(), outDir, "TfrNewTrade");
+        windows->newTrade->SpeedButton2Click();
+
+        dm.qryTrades.first();
+        windows->editTrade->setWindowTitle("Edit a trade - " + m.currentDayDateText());
+        windows->editTrade->show();
+        ok &= save(windows->editTrade.get(), outDir, "TfrEditTrade");
+        windows->editTrade->SpeedButton2Click();
+
+        windows->newTradeDay->show();
+        ok &= save(windows->newTradeDay.get(), outDir, "TfrNewTradeDay");
+        windows->newTradeDay->btnCancelClick();
+    }
+    m.close();
+    return ok ? 0 : 1;
+}

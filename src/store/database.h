@@ -1,0 +1,77 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <list>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace bm {
+
+// The one SQLite connection. Opens lazily (the first statement on a closed connection opens
+// it), runs the before-connect step each time it is about to open, and keeps prepared
+// statements for reuse.
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void setBeforeConnect(std::function<void(Database&)> step) { beforeConnect_ = std::move(step); }
+    void setPath(const QString& path) { path_ = path; }
+    const QString& path() const { return path_; }
+
+    void open();
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3* handle();  // opens when closed
+
+    // A prepared statement for this text, reset and with its bindings cleared. Owned by the
+    // cache; valid until the connection closes or the cache evicts it.
+    sqlite3_stmt* prepare(const QString& sql);
+    // Runs a statement that returns no rows (or whose rows are not wanted).
+    void exec(const QString& sql, const QVariantList& args = {});
+    // Steps a prepared statement to its end and resets it; throws with the engine's message.
+    void run(sqlite3_stmt* stmt);
+    qint64 lastInsertRowId();
+    int changes();
+    // Column names of a table as the database declares them (cached until close).
+    const QStringList& tableColumns(const QString& table);
+
+    [[noreturn]] void fail();  // throws Error with the engine's message
+
+    // Groups writes that must not be torn apart by a crash.
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        ~Transaction();
+        void commit();
+
+    private:
+        Database& db_;
+        bool done_ = false;
+    };
+
+private:
+    struct Cached {
+        sqlite3_stmt* stmt;
+        std::list<QString>::iterator age;
+    };
+    void finalizeAll();
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    std::function<void(Database&)> beforeConnect_;
+    QHash<QString, Cached> cache_;
+    std::list<QString> ages_;  // most recently used first
+    QHash<QString, QStringList> tableColumns_;
+};
+
+// Binds a Qt value to a statement parameter (1-based).
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v);
+
+}  // namespace bm

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace bm {
+
+// Reads a day tag string into items. Strict: only commas separate. Non-strict: blanks and
+// control characters outside double quotes separate items as well.
+QStringList readTagString(const QString& text, bool strict);
+// Joins items by the writer rules (quote items with a char <= 32, a comma or a quote;
+// a lone empty item is ""), then trims codes 0..32 from both ends of the whole string.
+QString writeTagString(const QStringList& items);
+
+}  // namespace bm

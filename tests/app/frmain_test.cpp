@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTabWidget>
+
+#include "app/frMain.h"
+#include "platform/clock.h"
+#include "platform/profile.h"
+#include "platform/shell.h"
+#include "store/p_dbmodule.h"
+#include "support/journal_fixture.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+using bmtest::addAccount;
+using bmtest::addDay;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { bm::setTodayOverride(QDate(2025, 3, 12)); }
+    void TearDown() override { bm::setTodayOverride(QDate()); }
+
+    // Opens the main window on the temporary journal, as the program does at start.
+    TFormMain& start() {
+        dm = std::make_unique<TdbModule>();
+        w = std::make_unique<TFormMain>(*dm);
+        w->FormCreate();
+        return *w;
+    }
+    void stop() {
+        if (w) w->FormClose();
+        w.reset();
+        dm.reset();
+    }
+    QStringList dayDescriptions() {
+        QStringList out;
+        auto& days = dm->qryDays;
+        for (int r = 0; r < days.recordCount(); ++r)
+            out << bm::DataSet::textOf(days.valueAt(r, days.fieldIndex("Description")));
+        return out;
+    }
+
+    bmtest::TempDocuments docs;
+    bmtest::ScriptedMessages msgs;
+    std::unique_ptr<TdbModule> dm;
+    std::unique_ptr<TFormMain> w;
+};
+
+TEST_F(MainWindowTest, FirstStartOpensTheCurrentMonthNewestFirstOnDayNotes) {
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    addDay(db, QDate(2025, 3, 3), "early");
+    addDay(db, QDate(2025, 3, 11), "late", 0, addAccount(db, "Sim"));
+    addDay(db, QDate(2025, 2, 28), "last month");
+    addDay(db, QDate(2024, 3, 11), "last year");
+    db.close();
+
+    TFormMain& m = start();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    EXPECT_EQ(dayDescriptions(), QStringList({"late", "early"}));
+    EXPECT_EQ(dm->qryDays.asString("Description"), "late");
+    EXPECT_EQ(m.lblMonth->text(), "March");
+    EXPECT_EQ(m.lblYear->text(), "2025");
+    EXPECT_EQ(m.PageControl1->currentWidget(), m.tsDayNotes);
+    EXPECT_EQ(m.PageControl1->tabText(m.PageControl1->currentIndex()), "Day notes");
+    EXPECT_EQ(m.rbgDisplaySort->itemIndex(), 1);
+    EXPECT_EQ(m.rbgTags->itemIndex(), 1);
+    EXPECT_EQ(m.windowTitle(), "Brindlemark");
+    EXPECT_EQ(m.CurrentVersion_.count('.'), 3);
+    // Both migration flags are written off, and all five indexes exist.
+    const QString ini = docs.file("Startup.ini");
+    EXPECT_EQ(bm::profileRead(ini, "DAYS", "Restructure", "x"), "False");
+    EXPECT_EQ(bm::profileRead(ini, "ACCOUNTS", "Restructure", "x"), "False");
+    EXPECT_EQ(bmtest::countRows(dm->conBrindlemark, "sqlite_master", "type = 'index' AND name LIKE 'idx_%'"), 5);
+}
+
+TEST_F(MainWindowTest, LegacyJournalGetsBothColumnsOnceAndTheFlagsStopTheMigrations) {
+    const QString path = bmtest::makeJournal(docs, true);
+    {
+        bm::Database db;
+        db.setPath(path);
+        db.exec("INSERT INTO days (Date, DayNo, MonthNo, YearNo, Description) VALUES ('2025-03-10', 10, 3, 2025, 'old')");
+        db.exec("INSERT INTO Accounts (Description) VALUES ('Old account')");
+    }
+    start();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    EXPECT_EQ(dm->qryDays.asInteger("IdNoAccount"), 0);
+    EXPECT_EQ(bmtest::countRows(dm->conBrindlemark, "Accounts", "isActive = 1"), 1);
+    EXPECT_EQ(w->cbAccount->count(), 2);  // "All" and the old account, now active
+    stop();
+
+    // With the flags off, a second legacy file is left as it is: neither migration runs again.
+    QFile::remove(path);
+    QFile::remove(path + "-wal");
+    QFile::remove(path + "-shm");
+    bmtest::makeJournal(docs, true);
+    start();
+    bm::Database check;
+    check.setPath(path);
+    EXPECT_EQ(bmtest::countRows(check, "pragma_table_info('days')", "name = 'IdNoAccount'"), 0);
+    EXPECT_TRUE(msgs.texts_of("error").isEmpty()) << msgs.all().join("\n").toStdString();
+}
+
+TEST_F(MainWindowTest, StartUpFailuresShowTheirTextAndTheWindowStillOpens) {
+    // No data folder at all: the flags file cannot be written.
+    {
+        bmtest::TempDocuments bare(false);
+        bmtest::ScriptedMessages m2;
+        start();
+        EXPECT_EQ(m2.texts_of("error"), QStringList({"Unable to write to " + bare.documents() + "/Brindlemark/Startup.ini"}));
+        EXPECT_FALSE(dm->qryDays.isActive());
+        stop();
+    }
+    bm::setDocumentsFolderOverride(docs.documents());
+    // No database file: each start fails one step further; the empty file stays.
+    const char* expected[] = {"no such table: days", "no such table: accounts", "no such table: DAYS"};
+    for (const char* text : expected) {
+        msgs.shown.clear();
+        start();
+        EXPECT_EQ(msgs.texts_of("error"), QStringList({text}));
+        EXPECT_EQ(w->windowTitle(), "Brindlemark");
+        stop();
+    }
+    EXPECT_TRUE(QFile::exists(docs.file("SQBrindlemark.db")));
+}
+
+TEST_F(MainWindowTest, DamagedDatabaseAndGarbageSettingsDoNotCrash) {
+    docs.write("SQBrindlemark.db", QByteArray(8192, '\x5a'));
+    docs.write("settings.ini", "[Settings]\r\nColorWin=not a colour\r\nColorDay=perhaps\r\n\x01\x02garbage\r\n");
+    start();
+    ASSERT_EQ(msgs.texts_of("error").size(), 1);
+    EXPECT_EQ(msgs.texts_of("error")[0], "file is not a database");
+    EXPECT_EQ(w->settings.colorWin, 0x00E1FDE2u);
+    EXPECT_TRUE(w->settings.colorDay);
+}
+
+TEST_F(MainWindowTest, NavigationStepsMonthsAndYearsAcrossBoundaries) {
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    addDay(db, QDate(2024, 12, 2), "dec");
+    addDay(db, QDate(2025, 1, 6), "jan");
+    db.close();
+    start();
+    w->SelectedMonth = 12;
+    w->SelectedYear = 2024;
+    w->FilterDaysQuery();
+    w->sbMonthNext->click();
+    EXPECT_EQ(w->lblMonth->text(), "January");
+    EXPECT_EQ(w->lblYear->text(), "2025");
+    EXPECT_EQ(dayDescriptions(), QStringList({"jan"}));
+    w->sbMonthPrior->click();
+    EXPECT_EQ(w->lblMonth->text(), "December");
+    EXPECT_EQ(w->lblYear->text(), "2024");
+    EXPECT_EQ(dayDescriptions(), QStringList({"dec"}));
+
+    w->SelectedYear = 1;
+    w->sbYearPrior->click();
+    EXPECT_EQ(w->SelectedYear, 1);
+    EXPECT_EQ(w->lblYear->text(), "1");
+
+    w->sbCurrentDay->click();
+    EXPECT_EQ(w->lblMonth->text(), "March");
+    EXPECT_EQ(w->lblYear->text(), "2025");
+
+    // Year and All ranges: the navigation follows the range.
+    w->rbgDisplayRange->setItemIndex(2);
+    EXPECT_EQ(dayDescriptions(), QStringList({"jan", "dec"}));
+    EXPECT_FALSE(w->sbMonthNext->isEnabled());
+    EXPECT_FALSE(w->sbYearNext->isEnabled());
+    EXPECT_TRUE(w->lblMonth->isHidden());
+    EXPECT_TRUE(w->lblYear->isHidden());
+    w->rbgDisplayRange->setItemIndex(1);
+    EXPECT_FALSE(w->sbMonthNext->isEnabled());
+    EXPECT_TRUE(w->sbYearNext->isEnabled());
+    EXPECT_TRUE(w->lblMonth->isHidden());
+    EXPECT_FALSE(w->lblYear->isHidden());
+}
+
+TEST_F(MainWindowTest, SortSwitchReversesTheSameRowsWithoutAQuery) {
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    addDay(db, QDate(2025, 3, 4), "a0", 0, 0);
+    addDay(db, QDate(2025, 3, 4), "a2", 0, 2);
+    addDay(db, QDate(2025, 3, 4), "a1", 0, 1);
+    addDay(db, QDate(2025, 3, 7), "b");
+    db.close();
+    start();
+    EXPECT_EQ(dayDescriptions(), QStringList({"b", "a2", "a1", "a0"}));
+    const QString sql = dm->qryDays.sql();
+    w->rbgDisplaySort->setItemIndex(0);
+    EXPECT_EQ(dayDescriptions(), QStringList({"a0", "a1", "a2", "b"}));
+    EXPECT_EQ(dm->qryDays.sql(), sql);
+    // A rebuild makes the first row in the chosen order current.
+    w->FilterDaysQuery();
+    EXPECT_EQ(dm->qryDays.asString("Description"), "a0");
+}
+
+TEST_F(MainWindowTest, AccountSelectorOffersActiveAccountsAndKeepsTheOneInForce) {
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    const int live = addAccount(db, "Live");
+    const int sim = addAccount(db, "Sim");
+    addAccount(db, "Closed", 0);
+    addDay(db, QDate(2025, 3, 3), "no account", 0, 0);
+    addDay(db, QDate(2025, 3, 4), "live", 0, live);
+    addDay(db, QDate(2025, 3, 5), "sim", 0, sim);
+    db.close();
+    start();
+    QStringList entries;
+    for (int i = 0; i < w->cbAccount->count(); ++i) entries << w->cbAccount->itemText(i);
+    EXPECT_EQ(entries, QStringList({"All", "Live", "Sim"}));
+    EXPECT_EQ(dayDescriptions().size(), 3);
+
+    w->cbAccount->setCurrentIndex(2);
+    w->cbAccountChange();
+    EXPECT_EQ(w->SelectedAccountId, sim);
+    EXPECT_EQ(dayDescriptions(), QStringList({"sim"}));
+
+    // Refilling keeps the account in force on show.
+    dm->qryAccounts.refresh();
+    w->PopulateCbAccount();
+    EXPECT_EQ(w->cbAccount->currentText(), "Sim");
+    EXPECT_EQ(w->SelectedAccountId, sim);
+
+    // When that account is switched off, the selector and the filter fall back to all.
+    dm->qryAccounts.gotoBookmark(dm->qryAccounts.bookmark());
+    for (dm->qryAccounts.first(); !dm->qryAccounts.eof(); dm->qryAccounts.next())
+        if (dm->qryAccounts.asInteger("IdNoAccount") == sim) break;
+    dm->qryAccounts.edit();
+    dm->qryAccounts.setValue("isActive", 0);
+    dm->qryAccounts.post();
+    w->PopulateCbAccount();
+    EXPECT_EQ(w->cbAccount->currentText(), "All");
+    EXPECT_EQ(w->SelectedAccountId, 0);
+}
+
+TEST_F(MainWindowTest, DonationOpensTheDownloadPageOnlyOnYes) {
+    bmtest::makeJournal(docs);
+    start();
+    static QStringList opened;
+    opened.clear();
+    bm::setShellOpener([](const QString& t) {
+        opened << t;
+        return true;
+    });
+    msgs.answers = {false, true};
+    w->spBtnDonationClick();
+    EXPECT_TRUE(opened.isEmpty());
+    w->spBtnDonationClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith("https://"));
+    EXPECT_EQ(msgs.texts_of("task")[0],
+              "Make a Donation|Donation|To use this software, a donation is required. Your support keeps the project "
+              "alive and ensures ongoing updates and improvements.If you have not contributed yet, please do so "
+              "before continuing|Thank you for your support!");
+    bm::setShellOpener(nullptr);
+}
+
+}  // namespace

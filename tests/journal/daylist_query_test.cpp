@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "journal/daylist_query.h"
+
+using bm::buildDayListQuery;
+using bm::DayListState;
+
+namespace {
+
+
+const char* const kHead = "SELECT * FROM DAYS WHERE 1=1\n";
+const char* const kTail = " ORDER BY YEARNO DESC, MONTHNO DESC";
+
+TEST(DayListQuery, EveryCombinationOfRangeAccountAndTags) {
+    const QString month = " AND MONTHNO = :MonthNo AND YEARNO = :YearNo\n";
+    const QString year = " AND YEARNO = :YearNo\n";
+    const QString acc = " AND IdNoAccount = :IdNoAccount\n";
+    const QString tag = " AND (INSTR(Tags, 'Breakout') > 0 AND INSTR(Tags, 'News') > 0)\n";
+    const QVariantMap pm{{"MonthNo", 3}, {"YearNo", 2025}};
+    const QVariantMap py{{"YearNo", 2025}};
+    struct Row {
+        int range;
+        QString rangeSql;
+        QVariantMap rangeParams;
+    };
+    const Row ranges[] = {{0, month, pm}, {1, year, py}, {2, "", {}}, {-1, "", {}}};
+    for (const Row& r : ranges)
+        for (int account : {0, -3, 7})
+            for (int tagMode = 0; tagMode < 4; ++tagMode) {
+                DayListState s;
+                s.selectedMonth = 3;
+                s.selectedYear = 2025;
+                s.displayRange = r.range;
+                s.selectedAccountId = account;
+                // 0: no text, 1: text with filter off, 2: text with filter on, 3: only blanks, filter on
+                s.tagFilterText = tagMode == 0 ? "" : (tagMode == 3 ? "   " : "Breakout,News");
+                s.tagFilterOn = tagMode >= 2;
+                const auto q = buildDayListQuery(s);
+                QString expected = QString(kHead) + r.rangeSql + (account > 0 ? acc : "") + (tagMode == 2 ? tag : "") + kTail;
+                QVariantMap params = r.rangeParams;
+                if (account > 0) params.insert("IdNoAccount", account);
+                SCOPED_TRACE(QString("range %1 account %2 tags %3").arg(r.range).arg(account).arg(tagMode).toStdString());
+                EXPECT_EQ(q.sql.toStdString(), expected.toStdString());
+                EXPECT_EQ(q.params, params);
+            }
+}
+
+TEST(DayListQuery, TagConditionsQuoteAndSplitLikeTheNonStrictReader) {
+    struct Case {
+        const char* text;
+        const char* condition;
+    } cases[] = {
+        {"Breakout,News", " AND (INSTR(Tags, 'Breakout') > 0 AND INSTR(Tags, 'News') > 0)"},
+        {"Trader's edge", " AND (INSTR(Tags, 'Trader''s') > 0 AND INSTR(Tags, 'edge') > 0)"},
+        {"\"Trader's edge\"", " AND (INSTR(Tags, 'Trader''s edge') > 0)"},
+        {"\"Good entry\",FOMO", " AND (INSTR(Tags, 'Good entry') > 0 AND INSTR(Tags, 'FOMO') > 0)"},
+        {"\"say \"\"no\"\"\"", " AND (INSTR(Tags, 'say \"no\"') > 0)"},
+        {"'; DROP TABLE days; --", " AND (INSTR(Tags, ''';') > 0 AND INSTR(Tags, 'DROP') > 0 AND INSTR(Tags, 'TABLE') > 0 AND "
+                                   "INSTR(Tags, 'days;') > 0 AND INSTR(Tags, '--') > 0)"},
+        {"   ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(bm::tagFilterCondition(QString::fromUtf8(c.text)).toStdString(), std::string(c.condition));
+    }
+}
+
+TEST(DayListQuery, MonthAndYearStepping) {
+    struct Case {
+        int month, year, delta, wantMonth, wantYear;
+    } cases[] = {
+        {12, 2024, +1, 1, 2025}, {1, 2025, -1, 12, 2024}, {6, 2025, +1, 7, 2025},
+        {6, 2025, -1, 5, 2025},  {1, 1, -1, 12, 1},       {12, 9999, +1, 1, 10000},
+    };
+    for (const auto& c : cases) {
+        int m = c.month, y = c.year;
+        bm::stepMonth(m, y, c.delta);
+        EXPECT_EQ(m, c.wantMonth) << c.month << "/" << c.year;
+        EXPECT_EQ(y, c.wantYear) << c.month << "/" << c.year;
+    }
+    EXPECT_EQ(bm::stepYear(1, -1), 1);
+    EXPECT_EQ(bm::stepYear(2, -1), 1);
+    EXPECT_EQ(bm::stepYear(2025, +1), 2026);
+}
+
+TEST(DayListQuery, MonthNamesAndShortDates) {
+    EXPECT_EQ(bm::monthName(1), "January");
+    EXPECT_EQ(bm::monthName(12), "December");
+    EXPECT_EQ(bm::monthName(0), "");
+    EXPECT_EQ(bm::monthName(13), "");
+    EXPECT_EQ(bm::shortDateText(QDate(2024, 3, 5)), "3/5/2024");
+}
+
+}  // namespace

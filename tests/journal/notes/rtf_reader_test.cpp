@@ -1,0 +1,285 @@
+#include "journal/notes/rtf_reader.h"
+#include "journal/notes/template.h"
+#include "journal/notes/rtf_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTextDocument>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using bmtest::blockText;
+using bmtest::describeAt;
+
+struct TextCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+// clang-format off
+const std::vector<TextCase> kTextCases = {
+    {"RichEditNoteWithTrailingCrLfAndNul",
+     QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
+                "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+                "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 Long ES at 4512.25\\par\r\n"
+                "Stop 4508\\par\r\n}\r\n", 0) + QByteArray(1, '\0'),
+     "Long ES at 4512.25\nStop 4508"},
+    {"Cp1252Escapes", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\'80 \\'93q\\'94}", u"café € “q”"_qs},
+    {"RawHighBytesUseTheCodePage", "{\\rtf1\\ansi\\ansicpg1251 \xcf\xeb\xe0\xed}", u"План"_qs},
+    {"AnsiCpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'eb\\'e0\\'ed}", u"План"_qs},
+    {"FontCharset204OverridesAnsiCpg1252",
+     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}{\\f1\\fnil\\fcharset204 Calibri;}}"
+     "\\f1\\'cf\\'eb\\'e0\\'ed\\f0  caf\\'e9}",
+     u"План café"_qs},
+    {"FontCharset0OverridesAnsiCpg1251",
+     "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\\f0 caf\\'e9}", u"café"_qs},
+    {"Cp936DoubleBytePairs",
+     "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0\\'d6\\'d0\\'ce\\'c4 ok}",
+     u"中文 ok"_qs},
+    {"Charset134UnderAnsiCpg1252",
+     "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0\\'d6\\'d0\\'ce\\'c4}", u"中文"_qs},
+    {"Cp932TrailByteWrittenAsEscapedBackslash",
+     "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fnil\\fcharset128 MS Gothic;}}\\f0\\'95\\\\\\'8e\\'a6}", u"表示"_qs},
+    {"UnicodeWithUc1", "{\\rtf1\\ansi\\uc1 \\u1055?\\u1083?\\u1072?\\u1085?}", u"План"_qs},
+    {"UnicodeWithUc0", "{\\rtf1\\ansi\\uc0\\u1055\\u1083\\u1072\\u1085}", u"План"_qs},
+    {"UnicodeSkipsEscapedFallbackBytes", "{\\rtf1\\ansi\\uc2\\u20013\\'d6\\'d0 ok}", u"中 ok"_qs},
+    {"UcIsScopedToItsGroup", "{\\rtf1\\ansi{\\uc2 \\u20013\\'d6\\'d0}\\u20013?x}", u"中中x"_qs},
+    {"NegativeUnicode", "{\\rtf1\\ansi\\u-10916?}", u"한"_qs},
+    {"EmojiSurrogatePair", "{\\rtf1\\ansi\\uc1 up \\u-10179?\\u-8704?!}", u"up 😀!"_qs},
+    {"BinDataInPictureIsSkipped", "{\\rtf1\\ansi before{\\pict\\wmetafile8\\bin6 {\\par}}after}", "beforeafter"},
+    {"BinDataInTextIsSkipped", "{\\rtf1 x\\bin3 a}{y}", "xy"},
+    {"SkippedDestinations",
+     "{\\rtf1\\ansi{\\info{\\title Secret}{\\author Me}}{\\*\\unknowndest hidden{\\nested too}}"
+     "{\\stylesheet{\\s0 Normal;}}{\\*\\generator Msftedit 5.41;}visible}",
+     "visible"},
+    {"UnknownControlWordsAreIgnored", "{\\rtf1\\ansi\\foo12\\barbaz text\\qux-3 more}", "textmore"},
+    {"LineAndTab", "{\\rtf1 a\\tab b\\line c\\par d}", u"a\tb\u2028c\nd"_qs},
+    {"EscapedSpecialCharacters", "{\\rtf1 a\\\\b\\{c\\}}", "a\\b{c}"},
+    {"NamedCharacters", "{\\rtf1 \\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\~x}",
+     u"—–‘’“”•\u00A0x"_qs},
+    {"UprTakesTheUnicodeVersion", "{\\rtf1{\\upr{caf?}{\\*\\ud{caf\\u233?}}}}", u"café"_qs},
+    {"LastParEndsTheLastParagraph", "{\\rtf1 a\\par\\par}", "a\n"},
+    {"HiddenText", "{\\rtf1 a{\\v hidden}b}", "ab"},
+    {"TrailingGarbageAfterTheDocument", "{\\rtf1 a}}}garbage{\\rtf1 b}", "a"},
+    {"TruncatedDocument", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par Wor", "Hello\nWor"},
+    {"TruncatedInsideAnEscape", "{\\rtf1 ab\\'e", "ab"},
+    {"BadHexEscape", "{\\rtf1 a\\'zzb}", "azzb"},
+    {"UnmatchedListTextKeepsItsNumber", "{\\rtf1\\pard{\\pntext 1.\\tab}Step\\par}", "1.\tStep"},
+    {"WhitespaceAndBomBeforeHeader", "\xEF\xBB\xBF \r\n{\\rtf1 x}", "x"},
+    {"PlainTextUtf8", "Plan: buy ES\r\nStop 4500 \xE2\x80\x93 tight", u"Plan: buy ES\nStop 4500 – tight"_qs},
+    {"PlainTextCp1252", "caf\xe9 \x80", u"café €"_qs},
+};
+// clang-format on
+
+class RtfReaderText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(RtfReaderText, ReadsText) {
+    QTextDocument doc;
+    bm::readRtf(GetParam().bytes, doc);
+    EXPECT_EQ(blockText(doc), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderText, ::testing::ValuesIn(kTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FormatCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+    std::vector<std::pair<QString, QString>> probes;  // first character of the word -> description
+};
+
+const QByteArray kWordPadBullets =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
+    "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+    "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+    "\\pard\\f0\\fs22 Setups\\par\r\n"
+    "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 first\\par\r\n"
+    "{\\pntext\\f1\\'B7\\tab}second\\par\r\n"
+    "\\pard after\\par\r\n}\r\n";
+
+// clang-format off
+const std::vector<FormatCase> kFormatCases = {
+    {"CharacterStylesOnAndOff",
+     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Calibri;}}\\f0 Normal \\b Bold\\b0  \\i Ital\\i0  \\ul Under\\ulnone  "
+     "\\strike Strike\\strike0  \\b\\i Both\\plain  Plain \\super Sup}",
+     "Normal Bold Ital Under Strike Both Plain Sup",
+     {{"Normal", "font=Calibri"}, {"Bold", "bold font=Calibri"}, {"Ital", "italic font=Calibri"},
+      {"Under", "underline font=Calibri"}, {"Strike", "strike font=Calibri"},
+      {"Both", "bold italic font=Calibri"}, {"Plain", ""}, {"Sup", "super"}}},
+    {"GroupsRestoreFormatting", "{\\rtf1 a{\\b b{\\i c}d}e}", "abcde",
+     {{"a", ""}, {"b", "bold"}, {"c", "bold italic"}, {"d", "bold"}, {"e", ""}}},
+    {"FontsAndHalfPointSizes",
+     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman Times New Roman;}}"
+     "\\fs28 big\\f1\\fs16  small\\fs21  mid}",
+     "big small mid",
+     {{"big", "font=Arial size=14"}, {"small", "font=Times New Roman size=8"},
+      {"mid", "font=Times New Roman size=10.5"}}},
+    {"FontNameInDoubleByteCharset",
+     "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 ok}", "ok",
+     {{"ok", u"font=宋体"_qs}}},
+    {"ColoursAndAutomaticColour",
+     "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}\\cf1 red\\cf2  green\\cf0  auto"
+     "\\highlight1  marked}",
+     "red green auto marked",
+     {{"red", "color=#ff0000"}, {"green", "color=#008000"}, {"auto", ""}, {"marked", "bg=#ff0000"}}},
+    {"RichEdit10Style",
+     "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 Symbol;}"
+     "{\\f2\\fswiss\\fprq2 System;}{\\f3\\fswiss Arial;}}\r\n{\\colortbl\\red0\\green0\\blue0;}\r\n"
+     "\\deflang1033\\pard\\plain\\f3\\fs16\\cf0 Entry at the open\\par\r\n\\pard\\plain\\f3\\fs16\\cf0 \\par\r\n}",
+     "Entry at the open\n",
+     {{"Entry", "font=Arial size=8"}}},
+    {"AlignmentCarriesOverParUntilPard",
+     "{\\rtf1\\pard\\qc one\\par two\\par\\pard three\\par\\qr four\\par\\qj five\\par}",
+     "one\ntwo\nthree\nfour\nfive",
+     {{"one", "center"}, {"two", "center"}, {"three", ""}, {"four", "right"}, {"five", "justify"}}},
+    {"WordPadBullets", kWordPadBullets, "Setups\nfirst\nsecond\nafter",
+     {{"Setups", "font=Calibri size=11"}, {"first", "font=Calibri size=11 list=disc/1"},
+      {"second", "font=Calibri size=11 list=disc/1"}, {"after", "font=Calibri size=11"}}},
+    {"WordListTableBulletsAndNumbers",
+     "{\\rtf1{\\fonttbl{\\f0 Calibri;}{\\f1\\fcharset2 Symbol;}}"
+     "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}"
+     "\\f1\\fi-360\\li720}\\listid100}"
+     "{\\list\\listtemplateid2{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+     "\\listid200}}"
+     "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}"
+     "{\\listoverride\\listid200\\listoverridecount0\\ls2}}"
+     "\\pard\\ls1\\fi-360\\li720{\\listtext\\f1\\'b7\\tab}dot\\par"
+     "\\pard\\ls2\\fi-360\\li720{\\listtext 1.\\tab}num\\par"
+     "\\pard plain\\par}",
+     "dot\nnum\nplain",
+     {{"dot", "list=disc/1"}, {"num", "list=decimal/1"}, {"plain", ""}}},
+    {"ListTextBulletWithoutPn",
+     "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\li720{\\pntext\\f1\\'B7\\tab}item\\par}", "item",
+     {{"item", "list=disc/1"}}},
+    {"NumberedPn",
+     "{\\rtf1\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}"
+     "\\fi-360\\li720 one\\par{\\pntext\\f0 2.\\tab}two\\par}",
+     "one\ntwo",
+     {{"one", "list=decimal/1"}, {"two", "list=decimal/1"}}},
+    {"Hyperlink",
+     "{\\rtf1{\\colortbl ;\\red0\\green0\\blue255;}see {\\field{\\*\\fldinst{HYPERLINK \"https://example.com/a?b=1\" }}"
+     "{\\fldrslt{\\ul\\cf1 the chart}}} now}",
+     "see the chart now",
+     {{"see", ""}, {"the", "underline color=#0000ff link=https://example.com/a?b=1"}, {"now", ""}}},
+    {"HyperlinkToLocalAnchor",
+     "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \\\\l \"top\"}{\\fldrslt back}}}", "back", {{"back", "link=#top"}}},
+    {"OtherFieldsShowTheirResult", "{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}}", "7", {{"7", ""}}},
+};
+// clang-format on
+
+class RtfReaderFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(RtfReaderFormat, ReadsFormatting) {
+    const FormatCase& c = GetParam();
+    QTextDocument doc;
+    bm::readRtf(c.bytes, doc);
+    ASSERT_EQ(blockText(doc), c.text);
+    const QString plain = doc.toRawText();
+    for (const auto& [word, expected] : c.probes) {
+        const auto pos = plain.indexOf(word);
+        ASSERT_GE(pos, 0) << word.toStdString();
+        EXPECT_EQ(describeAt(doc, static_cast<int>(pos)), expected) << "at " << word.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfReaderFormat, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RtfReader, ListItemsOfOneRichEditListShareOneList) {
+    QTextDocument doc;
+    bm::readRtf(kWordPadBullets, doc);
+    const QTextBlock first = doc.findBlockByNumber(1);
+    ASSERT_NE(first.textList(), nullptr);
+    EXPECT_EQ(first.textList(), doc.findBlockByNumber(2).textList());
+    EXPECT_EQ(first.textList()->count(), 2);
+}
+
+TEST(RtfReader, ClearsTheDocumentAndSetsTheDefaultFont) {
+    QTextDocument doc;
+    doc.setPlainText("old note");
+    const QFont font("DejaVu Serif", 13);
+    bm::readRtf("{\\rtf1 new}", doc, font);
+    EXPECT_EQ(blockText(doc), "new");
+    EXPECT_EQ(doc.defaultFont(), font);
+    bm::readRtf("plain note", doc, font);
+    EXPECT_EQ(blockText(doc), "plain note");
+    EXPECT_EQ(doc.defaultFont(), font);
+}
+
+TEST(RtfReader, RecognisesTheHeader) {
+    EXPECT_TRUE(bm::looksLikeRtf("{\\rtf1\\ansi x}"));
+    EXPECT_TRUE(bm::looksLikeRtf("\xEF\xBB\xBF{\\rtf1"));
+    EXPECT_TRUE(bm::looksLikeRtf(" \r\n\t{\\rtf"));
+    EXPECT_FALSE(bm::looksLikeRtf("{\\rt"));
+    EXPECT_FALSE(bm::looksLikeRtf(""));
+    EXPECT_FALSE(bm::looksLikeRtf("note {\\rtf1"));
+    EXPECT_FALSE(bm::looksLikeRtf("{\\pard x}"));
+}
+
+TEST(RtfReader, EveryPrefixOfANoteReadsAsAPrefixOfItsText) {
+    const QByteArray full = bm::defaultDayNoteTemplate();
+    QTextDocument doc;
+    bm::readRtf(full, doc);
+    const QString fullText = blockText(doc);
+    for (qsizetype n = 0; n <= full.size(); ++n) {
+        bm::readRtf(full.left(n), doc);
+        const QString text = blockText(doc);
+        ASSERT_TRUE(fullText.startsWith(text)) << "prefix " << n << ": " << text.toStdString();
+    }
+}
+
+TEST(RtfReader, DeepNestingAndUnbalancedBracesDoNotFail) {
+    QTextDocument doc;
+    bm::readRtf("{\\rtf1 a" + QByteArray(100000, '{') + "b" + QByteArray(100000, '}') + "c}", doc);
+    EXPECT_EQ(blockText(doc), "abc");
+    bm::readRtf("{\\rtf1 a}}}}}", doc);
+    EXPECT_EQ(blockText(doc), "a");
+}
+
+TEST(RtfReader, TemplateHasHeadingsWithBulletedPrompts) {
+    QTextDocument doc;
+    bm::readRtf(bm::defaultDayNoteTemplate(), doc);
+    const QString text = blockText(doc);
+    EXPECT_FALSE(text.contains(u'\u00B7'));
+    EXPECT_FALSE(text.contains(u'\u2022'));
+    const QStringList lines = text.split(u'\n');
+    ASSERT_EQ(lines.first(), "Plan");
+    int headings = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QTextBlock block = doc.findBlockByNumber(i);
+        const bool heading = lines[i] == "Plan" || lines[i] == "Execution" || lines[i] == "Lessons";
+        headings += heading;
+        EXPECT_EQ(block.textList() == nullptr, heading) << lines[i].toStdString();
+        EXPECT_EQ(describeAt(doc, block.position()).startsWith("bold"), heading) << lines[i].toStdString();
+    }
+    EXPECT_EQ(headings, 3);
+    for (const char* prompt : {"key levels", "economic calendar", "Max loss for the day", "Setups taken",
+                               "Rules followed", "Rules broken", "What to repeat", "What to avoid"})
+        EXPECT_TRUE(text.contains(QLatin1String(prompt))) << prompt;
+}
+
+TEST(RtfReader, ReadsANoteOfSeveralMegabytesQuickly) {
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Segoe UI;}"
+                     "{\\f1\\fnil\\fcharset204 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\uc1\\pard ";
+    const QByteArray para = "Entry {\\b long} at 4512.25, \\cf1 stop\\cf0  4508 caf\\'e9 \\f1\\'cf\\'eb\\'e0\\'ed\\f0  "
+                            "\\u-10179?\\u-8704? {\\field{\\*\\fldinst{HYPERLINK \"https://x.test\"}}{\\fldrslt{chart}}}"
+                            " and plain words to fill the line\\par\r\n";
+    while (rtf.size() < 4 * 1024 * 1024) rtf += para;
+    rtf += "}";
+    QTextDocument doc;
+    QElapsedTimer timer;
+    timer.start();
+    bm::readRtf(rtf, doc);
+    const qint64 ms = timer.elapsed();
+    EXPECT_LT(ms, 1000);
+    EXPECT_GT(doc.blockCount(), 20000);
+    EXPECT_TRUE(doc.lastBlock().text().startsWith("Entry long at 4512.25, stop 4508"));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/messages.h"
+
+namespace bmtest {
+
+// Records every message shown and answers questions from a queue (default: No / Cancel).
+class ScriptedMessages final : public bm::Messages {
+public:
+    struct Shown {
+        QString kind;  // "error", "information", "warning", "plain", "yesno", "okcancel", "task", ...
+        QString text;
+    };
+
+    ScriptedMessages() { bm::setMessages(this); }
+    ~ScriptedMessages() override { bm::setMessages(nullptr); }
+
+    std::vector<Shown> shown;
+    std::deque<bool> answers;                       // yes/no, ok/cancel, task dialog
+    std::deque<std::optional<QString>> texts;       // input boxes and file dialogs
+    std::deque<std::optional<QColor>> colors;
+    std::deque<std::optional<QFont>> fonts;
+
+    QStringList texts_of(const QString& kind) const {
+        QStringList out;
+        for (const auto& s : shown)
+            if (s.kind == kind) out << s.text;
+        return out;
+    }
+    QStringList all() const {
+        QStringList out;
+        for (const auto& s : shown) out << s.kind + ": " + s.text;
+        return out;
+    }
+
+    void error(const QString& t) override { shown.push_back({"error", t}); }
+    void information(const QString& t) override { shown.push_back({"information", t}); }
+    void warning(const QString& t) override { shown.push_back({"warning", t}); }
+    void plain(const QString& t) override { shown.push_back({"plain", t}); }
+    bool confirmYesNo(const QString& t) override { shown.push_back({"yesno", t}); return next(); }
+    bool confirmOkCancel(const QString& t) override { shown.push_back({"okcancel", t}); return next(); }
+    bool taskDialogYesNo(const bm::TaskDialogSpec& s) override {
+        shown.push_back({"task", s.caption + "|" + s.instruction + "|" + s.content + "|" + s.footer});
+        return next();
+    }
+    std::optional<QString> inputText(const QString& c, const QString& p, const QString&) override {
+        shown.push_back({"input", c + "|" + p});
+        return pop(texts);
+    }
+    std::optional<QString> openFileName(const QString& c, const QString&, const QString&) override {
+        shown.push_back({"openfile", c});
+        return pop(texts);
+    }
+    std::optional<QColor> pickColor(const QColor&) override {
+        shown.push_back({"color", {}});
+        return pop(colors);
+    }
+    std::optional<QFont> pickFont(const QFont&) override {
+        shown.push_back({"font", {}});
+        return pop(fonts);
+    }
+
+private:
+    bool next() {
+        if (answers.empty()) return false;
+        bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    template <class T>
+    static std::optional<T> pop(std::deque<std::optional<T>>& q) {
+        if (q.empty()) return std::nullopt;
+        auto v = q.front();
+        q.pop_front();
+        return v;
+    }
+};
+
+}  // namespace bmtest

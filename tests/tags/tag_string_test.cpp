@@ -1,0 +1,79 @@
+#include "tags/tag_string.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReadCase {
+    QString text;
+    QStringList strict, loose;
+};
+
+TEST(TagString, Reads) {
+    const ReadCase cases[] = {
+        {"", {}, {}},
+        {"FOMO", {"FOMO"}, {"FOMO"}},
+        {"A,B", {"A", "B"}, {"A", "B"}},
+        {"\"Good entry\",FOMO", {"Good entry", "FOMO"}, {"Good entry", "FOMO"}},
+        {"\"say \"\"no\"\"\"", {"say \"no\""}, {"say \"no\""}},
+        {"A, B", {"A", " B"}, {"A", "B"}},
+        {"A B", {"A B"}, {"A", "B"}},
+        {"A\tB", {"A\tB"}, {"A", "B"}},
+        {" A ", {" A "}, {"A"}},
+        {"A,", {"A", ""}, {"A", ""}},
+        {"A, ", {"A", " "}, {"A"}},
+        {"A,,B", {"A", "", "B"}, {"A", "", "B"}},
+        {",", {"", ""}, {"", ""}},
+        {"\"\"", {""}, {""}},
+        {"\"\",A", {"", "A"}, {"", "A"}},
+        {"\"ab,c", {"ab,c"}, {"ab,c"}},  // an unclosed quote takes the rest
+        {"\"ab\"cd,e", {"ab", "cd", "e"}, {"ab", "cd", "e"}},
+        {"\"x\" , y", {"x", " ", " y"}, {"x", "y"}},
+        {"'a b'", {"'a b'"}, {"'a", "b'"}},
+        {"it's,fine", {"it's", "fine"}, {"it's", "fine"}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(bm::readTagString(c.text, true), c.strict);
+        EXPECT_EQ(bm::readTagString(c.text, false), c.loose);
+    }
+}
+
+struct WriteCase {
+    QStringList items;
+    QString text;
+};
+
+TEST(TagString, WritesAndReadsBackInBothModes) {
+    const WriteCase cases[] = {
+        {{}, ""},
+        {{""}, "\"\""},
+        {{"Good entry", "FOMO"}, "\"Good entry\",FOMO"},
+        {{"say \"no\""}, "\"say \"\"no\"\"\""},
+        {{"a,b"}, "\"a,b\""},
+        {{"it's"}, "it's"},
+        {{" "}, "\" \""},
+        {{"tab\there"}, "\"tab\there\""},
+        {{"A", "", "B"}, "A,,B"},
+        {{"A", ""}, "A,"},
+        {{"", "A"}, ",A"},
+        {{"", ""}, ","},
+        {{"Überzeugt", "élan"}, "Überzeugt,élan"},
+        {{"FOMO", "FOMO"}, "FOMO,FOMO"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(bm::writeTagString(c.items), c.text);
+        EXPECT_EQ(bm::readTagString(c.text, true), c.items);
+        EXPECT_EQ(bm::readTagString(c.text, false), c.items);
+    }
+}
+
+TEST(TagString, WriterTrimsControlCodesOffTheEnds) {
+    // An item ending in NUL is quoted, so the trim cannot reach inside it.
+    const QString withNul = QStringLiteral("A") + QChar(0);
+    EXPECT_EQ(bm::writeTagString({withNul}), "\"" + withNul + "\"");
+    EXPECT_EQ(bm::readTagString("\"" + withNul + "\"", true), QStringList{withNul});
+}
+
+}  // namespace
