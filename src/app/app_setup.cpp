@@ -9,6 +9,7 @@
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
+#include "journal/ui/p_daynotes.h"
 #include "store/p_dbmodule.h"
 
 AppWindows::AppWindows() = default;
@@ -60,5 +61,7 @@ std::unique_ptr<AppWindows> createWindows() {
     w->main->frNewTrade = w->newTrade.get();
     w->main->frNewTradeDay = w->newTradeDay.get();
     w->main->frEditTrade = w->editTrade.get();
+    TDayNotesPage* notes = w->main->dayNotes;
+    w->newTradeDay->loadTemplate = [notes] { notes->LoadTemplateForNewDay(); };
     return w;
 }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
 #include "journal/day_sum.h"
+#include "journal/ui/p_daynotes.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -285,8 +287,11 @@ void TFormMain::buildUi() {
     split->addWidget(buildLeftPanel());
     PageControl1 = new QTabWidget(split);
     tsDayNotes = new QWidget(PageControl1);
-    new QVBoxLayout(tsDayNotes);
-    tsDayNotes->layout()->setContentsMargins(4, 4, 4, 4);
+    auto* notesLayout = new QVBoxLayout(tsDayNotes);
+    notesLayout->setContentsMargins(4, 4, 4, 4);
+    dayNotes = new TDayNotesPage(
+        dm_.qryDays, [this] { return bm::joinPath(HomePath_, settings.fileTemplate); }, tsDayNotes);
+    notesLayout->addWidget(dayNotes);
     tsTradesCharts = buildTradesPage();
     tsStatistics = new QWidget(PageControl1);
     PageControl1->addTab(tsDayNotes, QStringLiteral("Day notes"));
@@ -327,12 +332,17 @@ void TFormMain::FormCreate() {
         if (settings.restructureAccounts) bm::restructureAccountsDatabase(dm_.conBrindlemark, startupIni);
         dm_.conBrindlemark.open();
         SetCurrentDate();
-        rbgDisplayRange->setItemIndex(-1);
-        rbgDisplayRange->setItemIndex(0);
-        rbgDisplaySort->setItemIndex(-1);
-        rbgDisplaySort->setItemIndex(1);
-        rbgTags->setItemIndex(-1);
-        rbgTags->setItemIndex(1);
+        // Selecting the choices runs their handlers; here a failing one must end the start-up.
+        auto select = [](bm::RadioGroup* g, int index, const std::function<void()>& handler) {
+            {
+                const QSignalBlocker block(g);
+                g->setItemIndex(index);
+            }
+            handler();
+        };
+        select(rbgDisplayRange, 0, [this] { rbgDisplayRangeClick(); });
+        select(rbgDisplaySort, 1, [this] { rbgDisplaySortClick(); });
+        select(rbgTags, 1, [this] { rbgTagsClick(); });
         TagFilterText.clear();
         dm_.qryMarket.open();
         dm_.qryAccounts.open();
@@ -580,6 +590,8 @@ void TFormMain::spBtnNewTradeClick() {
 }
 
 void TFormMain::DBGrid2DblClick() {
+    // With no trade to show, typing in the dialog would start a new, empty trade of the day.
+    if (!dm_.qryTrades.isActive() || dm_.qryTrades.isEmpty()) return;
     dm_.qryMarket.close();
     dm_.qryMarket.setSql(QStringLiteral("SELECT * FROM Markets"));
     dm_.qryMarket.open();

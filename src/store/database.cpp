@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QDate>
+
 #include "platform/error.h"
 
 namespace bm {

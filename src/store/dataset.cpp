@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "platform/error.h"
 
 namespace bm {
@@ -65,6 +66,28 @@ bool isNumber(const QVariant& v) {
         default:
             return false;
     }
+}
+
+// ISO text, else the user's short date format. Qt reads a two-digit year into the 1900s; it is
+// placed within fifty years of today instead, and four digits are accepted where the format
+// shows two.
+QDate dateFromText(const QString& t) {
+    QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) return d;
+    const QLocale locale;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1String("yyyy"))) return locale.toDate(t, format);
+    d = locale.toDate(t, QString(format).replace(QLatin1String("yy"), QLatin1String("yyyy")));
+    if (d.isValid()) return d;
+    d = locale.toDate(t, format);
+    if (!d.isValid()) return {};
+    const int now = today().year();
+    int year = now - now % 100 + d.year() % 100;
+    if (year > now + 50)
+        year -= 100;
+    else if (year <= now - 50)
+        year += 100;
+    return QDate(year, d.month(), d.day());
 }
 
 QString quoteName(const QString& n) { return '"' + QString(n).replace('"', "\"\"") + '"'; }
@@ -504,8 +527,7 @@ void DataSet::setAsText(const QString& name, const QString& text) {
             return;
         }
         case FieldType::Date: {
-            QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-            if (!d.isValid()) d = QLocale().toDate(t, QLocale::ShortFormat);
+            const QDate d = dateFromText(t);
             if (!d.isValid()) throw Error(QStringLiteral("'%1' is not a valid date").arg(text));
             setValue(f, d);
             return;

@@ -103,6 +103,10 @@ public:
     void cancel();
     void remove();
     bool modified() const { return modified_; }
+    // A bound control holds a change not yet stored in the row: a move posts instead of cancelling.
+    void markModified() {
+        if (isEditing()) modified_ = true;
+    }
 
     // --- sorts -----------------------------------------------------------------------
     void addIndex(const QString& name, std::vector<SortKey> keys);

@@ -30,6 +30,7 @@ void FieldLink::userChanged() {
     if (loading_) return;
     try {
         if (!ds_.isEditing()) ds_.edit();
+        ds_.markModified();
         changed_ = true;
     } catch (const Error& e) {
         messages().error(e.text());

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <algorithm>
 #include <memory>
 
+#include "platform/clock.h"
 #include "store/dataset.h"
 #include "store/p_dbmodule.h"
 #include "store_test_util.h"
@@ -234,6 +236,7 @@ TEST_F(DataSetTest, DatesAreStoredAsIsoText) {
 }
 
 TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
+    bm::setTodayOverride(QDate(2026, 6, 1));
     const int day = addDay(db, kMar5, QStringLiteral("text"), 7, 0, QStringLiteral("tag"));
     addTrade(db, day, QStringLiteral("ES"), 1);
     struct Case {
@@ -253,6 +256,10 @@ TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
         {"days", "DayNo", "", {}, {}},
         {"days", "Date", "2024-03-06", "2024-03-06", {}},
         {"days", "Date", "2024-02-30", {}, "'2024-02-30' is not a valid date"},
+        {"days", "Date", "3/5/2024", "2024-03-05", {}},  // the user's short format, here M/d/yy
+        {"days", "Date", "3/5/24", "2024-03-05", {}},
+        {"days", "Date", "12/31/80", "1980-12-31", {}},  // fifty years around 2026
+        {"days", "Date", "5.3.2024", {}, "'5.3.2024' is not a valid date"},
         {"days", "Tags", "x, \"y z\"", "x, \"y z\"", {}},
         {"days", "Tags", "", {}, {}},
         {"trades", "LongOrShort", "False", "0", {}},
@@ -277,6 +284,7 @@ TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
             EXPECT_EQ(q.asString(field), c.stored);
         }
     }
+    bm::setTodayOverride(QDate());
 }
 
 TEST_F(DataSetTest, GroupedFloatTextAndEmptyTextReachTheFile) {
@@ -389,7 +397,7 @@ TEST_F(DataSetTest, MovingOffAModifiedRowPostsIt) {
         move();
         EXPECT_EQ(q->state(), DataSet::State::Browse);
         EXPECT_EQ(countRows(other, QStringLiteral("days"),
-                            QStringLiteral("IdNoDays = %1 AND Description = '%2'").arg(ids[1]).arg(name)),
+                            QStringLiteral("IdNoDays = %1 AND Description = '%2'").arg(ids[1]).arg(QLatin1String(name))),
                   1);
     }
 }
@@ -440,7 +448,7 @@ TEST_F(DataSetTest, ControlTextStoredBeforePostIsWrittenByAMove) {
     q->edit();  // the user types: edit mode, the text stays in the control
     pending = true;
     q->next();
-    EXPECT_EQ(countRows(other, QStringLiteral("days"), QStringLiteral("IdNoDays = %1 AND Notes = 'typed'").arg(a)), 1);
+    EXPECT_EQ(countRows(other, QStringLiteral("days"), QStringLiteral("IdNoDays = %1 AND CAST(Notes AS TEXT) = 'typed'").arg(a)), 1);
     EXPECT_GE(calls, 1);
 
     // Once the control is gone its handler is not called any more.
@@ -496,10 +504,7 @@ TEST_F(DataSetTest, BlobsAreReadOnDemandAndOnlyWrittenWhenChanged) {
     q->edit();
     q->setValue(QStringLiteral("Notes"), QByteArray("\x00\x01rtf", 5));
     q->post();
-    EXPECT_EQ(countRows(other, QStringLiteral("days"),
-                        QStringLiteral("IdNoDays = %1 AND Notes = X'000172746600'").arg(id)) +
-                  countRows(other, QStringLiteral("days"),
-                            QStringLiteral("IdNoDays = %1 AND Notes = X'0001727466'").arg(id)),
+    EXPECT_EQ(countRows(other, QStringLiteral("days"), QStringLiteral("IdNoDays = %1 AND Notes = X'0001727466'").arg(id)),
               1);
     EXPECT_EQ(q->asBytes(QStringLiteral("Notes")), QByteArray("\x00\x01rtf", 5));
 }

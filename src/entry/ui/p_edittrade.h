@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "entry/ui/trade_form.h"
+
 class TdbModule;
 class TFormMain;
 
@@ -42,6 +44,9 @@ protected:
     void reject() override;  // the close box and Escape act as "Cancel"
 
 private:
+    void finish(int result);
+
     TdbModule& dm_;
     TFormMain& main_;
+    bm::entry_ui::TradeForm form_;
 };

@@ -1,0 +1,139 @@
+#include "entry/ui/p_newtrade.h"
+
+#include <QFocusEvent>
+#include <QShowEvent>
+
+#include "app/frMain.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "settings/settings_values.h"
+#include "store/p_dbmodule.h"
+
+using bm::entry_ui::setLegText;
+
+TfrNewTrade::TfrNewTrade(TdbModule& dm, TFormMain& main, QWidget* parent)
+    : QDialog(parent, bm::entry_ui::fixedDialogFlags()), dm_(dm), main_(main) {
+    setObjectName(QStringLiteral("frNewTrade"));
+    setModal(true);
+    bm::entry_ui::buildTradeForm(this, dm_, form_, false);
+    dbLookUpMarket = form_.market;
+    rbLong = form_.rbLong;
+    rbShort = form_.rbShort;
+    dbLookUpSetup = form_.setup;
+    dbEditContScalp = form_.contScalp;
+    dbEditTickScalp = form_.tickScalp;
+    dbEditContRunner = form_.contRunner;
+    dbEditTickRunner = form_.tickRunner;
+    dbEditRemark = form_.remark;
+    dbMemoNote = form_.note;
+    dbEditTotalCost = form_.totalCost;
+    dbEditResult = form_.result;
+
+    SpeedButton1 = bm::entry_ui::commandButton(this, QStringLiteral("Save"));
+    SpeedButton2 = bm::entry_ui::commandButton(this, QStringLiteral("Cancel"));
+    form_.buttons->addWidget(SpeedButton1);
+    form_.buttons->addWidget(SpeedButton2);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+
+    QWidget* order[] = {dbLookUpMarket, rbLong,         rbShort,          dbLookUpSetup, dbEditContScalp,
+                        dbEditTickScalp, dbEditContRunner, dbEditTickRunner, dbEditRemark,  dbMemoNote};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    for (QLineEdit* e : {dbEditContScalp, dbEditTickScalp, dbEditContRunner, dbEditTickRunner})
+        e->installEventFilter(this);
+}
+
+void TfrNewTrade::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;  // a window restored, not a new opening
+    bm::entry_ui::centreOn(this, main_);
+    FormActivate();
+}
+
+void TfrNewTrade::FormActivate() {
+    open_ = true;
+    TFormMain::guarded([this] {
+        // Every new trade starts from the trader's usual legs, never from the previous trade.
+        const bm::LegDefaults d = bm::readLegDefaults(main_.HomePath_);
+        setLegText(dbEditContScalp, form_.contScalpLink, d.contractScalp);
+        setLegText(dbEditContRunner, form_.contRunnerLink, d.contractRunner);
+        setLegText(dbEditTickScalp, form_.tickScalpLink, d.targetScalp);
+        setLegText(dbEditTickRunner, form_.tickRunnerLink, d.targetRunner);
+        if (!dm_.qryTrades.isEditing()) dm_.qryTrades.edit();
+    });
+    dbLookUpMarket->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrNewTrade::CalcTrade() { bm::entry_ui::calcTradeForm(form_, dm_.qryTrades, dm_.qryMarket); }
+
+bool TfrNewTrade::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusOut) {
+        // Switching to another window or opening a pop-up does not leave the edit.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            legExit(qobject_cast<QLineEdit*>(watched));
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TfrNewTrade::legExit(QLineEdit* edit) {
+    if (!open_ || inExit_ || !isVisible() || !edit) return;
+    inExit_ = true;
+    if (edit == dbEditContScalp)
+        dbEditContScalpExit();
+    else if (edit == dbEditContRunner)
+        dbeditContRunnerExit();
+    else if (edit == dbEditTickScalp)
+        dbEditTickScalpExit();
+    else if (edit == dbEditTickRunner)
+        dbEditTickRunnerExit();
+    inExit_ = false;
+}
+
+void TfrNewTrade::dbEditContScalpExit() { TFormMain::guarded([this] { CalcTrade(); }); }
+
+void TfrNewTrade::dbeditContRunnerExit() { TFormMain::guarded([this] { CalcTrade(); }); }
+
+void TfrNewTrade::dbEditTickScalpExit() {
+    TFormMain::guarded([this] {
+        // A leg without contracts has no ticks; only the plain "0" counts as none.
+        if (dbEditContScalp->text() == QLatin1String("0")) setLegText(dbEditTickScalp, form_.tickScalpLink, "0");
+        CalcTrade();
+    });
+}
+
+void TfrNewTrade::dbEditTickRunnerExit() {
+    TFormMain::guarded([this] {
+        if (dbEditContRunner->text() == QLatin1String("0")) setLegText(dbEditTickRunner, form_.tickRunnerLink, "0");
+        CalcTrade();
+    });
+}
+
+void TfrNewTrade::SpeedButton1Click() {
+    bm::DataSet& trades = dm_.qryTrades;
+    const bool posted = TFormMain::guarded([&] {
+        if (!trades.isEditing()) trades.edit();
+        // Always from the legs as they stand now, even if the last edit was never left.
+        CalcTrade();
+        trades.post();
+    });
+    if (!posted) return;  // the message is shown; the trade stays open for correction
+    const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
+    TFormMain::guarded([this] { main_.updatetotalsum(); });
+    bm::entry_ui::gotoTrade(trades, id);  // the new trade stays the one shown
+    main_.showTradesPage();
+    finish(QDialog::Accepted);
+}
+
+void TfrNewTrade::SpeedButton2Click() {
+    TFormMain::guarded([this] { dm_.qryTrades.cancel(); });
+    finish(QDialog::Rejected);
+}
+
+void TfrNewTrade::reject() { SpeedButton2Click(); }
+
+void TfrNewTrade::finish(int result) {
+    open_ = false;  // the focus leaving with the window is no exit of a leg edit
+    QDialog::done(result);
+}

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "entry/ui/trade_form.h"
+
 class TdbModule;
 class TFormMain;
 
@@ -42,8 +44,15 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void reject() override;  // the close box and Escape act as "Cancel"
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void legExit(QLineEdit* edit);
+    void finish(int result);
+
     TdbModule& dm_;
     TFormMain& main_;
+    bm::entry_ui::TradeForm form_;
+    bool open_ = false;     // between activation and closing: leaving a leg edit calculates
+    bool inExit_ = false;   // a failing calculation's message box must not start another
 };

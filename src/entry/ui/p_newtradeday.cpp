@@ -1,0 +1,161 @@
+#include "entry/ui/p_newtradeday.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "app/frMain.h"
+#include "entry/ui/trade_form.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "store/p_dbmodule.h"
+
+namespace {
+
+// The user's short date format, with the year in full as the day list shows it.
+QString shortDateFormat() {
+    QString fmt = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!fmt.contains(QLatin1String("yyyy"))) fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return fmt;
+}
+
+}  // namespace
+
+TfrNewTradeDay::TfrNewTradeDay(TdbModule& dm, TFormMain& main, QWidget* parent)
+    : QDialog(parent, bm::entry_ui::fixedDialogFlags()), dm_(dm), main_(main) {
+    setObjectName(QStringLiteral("frNewTradeDay"));
+    setWindowTitle(QStringLiteral("New trading day"));
+    setModal(true);
+
+    dtpDate = new QDateEdit(this);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setDisplayFormat(shortDateFormat());
+    editDescription = new QLineEdit(this);
+    editDescription->setObjectName(QStringLiteral("editDescription"));
+    editDescription->setMaxLength(100);
+    editDescription->setMinimumWidth(280);
+    cbAccount = new QComboBox(this);
+    cbAccount->setObjectName(QStringLiteral("cbAccount"));
+    cbAccount->setEditable(true);
+    cbAccount->setInsertPolicy(QComboBox::NoInsert);  // typed text never becomes an account
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->addRow(QStringLiteral("Date"), dtpDate);
+    form->addRow(QStringLiteral("Description"), editDescription);
+    form->addRow(QStringLiteral("Account"), cbAccount);
+
+    btnSave = new QPushButton(QStringLiteral("Save"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setAutoDefault(false);
+    btnSave->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(12);
+    outer->addLayout(form);
+    outer->addLayout(buttons);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+}
+
+void TfrNewTradeDay::openForNewDay() {
+    dm_.qryDays.append();
+    // A template that cannot be read is reported; the day can still be written without it.
+    if (main_.settings.addTemplate && loadTemplate) TFormMain::guarded([this] { loadTemplate(); });
+    exec();
+}
+
+void TfrNewTradeDay::openForCurrentDay() { exec(); }
+
+void TfrNewTradeDay::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    bm::entry_ui::centreOn(this, main_);
+    FormActivate();
+}
+
+void TfrNewTradeDay::FormActivate() {
+    TFormMain::guarded([this] {
+        bm::DataSet& days = dm_.qryDays;
+        const bool row = days.isActive() && days.hasCurrent();
+        QDate date = row ? days.asDate(QStringLiteral("Date")) : QDate();
+        if (!date.isValid()) date = bm::today();
+        dtpDate->setDate(date);
+        editDescription->setText(row ? days.asString(QStringLiteral("Description")) : QString());
+
+        cbAccount->clear();
+        for (int i = 0; i < main_.cbAccount->count(); ++i)
+            cbAccount->addItem(main_.cbAccount->itemText(i), main_.cbAccount->itemData(i));
+        // Filling selects the first entry by itself; a day of an account that is not offered
+        // must show no entry rather than silently move to "All".
+        cbAccount->setCurrentIndex(-1);
+        const bool noAccount = !row || days.fieldIndex(QStringLiteral("IdNoAccount")) < 0 ||
+                               days.asInteger(QStringLiteral("IdNoAccount")) == 0;
+        if (noAccount && cbAccount->count() > 0) cbAccount->setCurrentIndex(0);
+        SelectAccount();
+    });
+    dtpDate->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrNewTradeDay::SelectAccount() {
+    bm::DataSet& days = dm_.qryDays;
+    if (!days.isActive() || !days.hasCurrent() || days.fieldIndex(QStringLiteral("IdNoAccount")) < 0) return;
+    const int id = days.asInteger(QStringLiteral("IdNoAccount"));
+    for (int i = 0; i < cbAccount->count(); ++i)
+        if (cbAccount->itemData(i).toInt() == id) {
+            cbAccount->setCurrentIndex(i);
+            return;
+        }
+}
+
+int TfrNewTradeDay::selectedEntry() const {
+    const QString text = cbAccount->currentText();
+    const int i = cbAccount->currentIndex();
+    if (i >= 0 && cbAccount->itemText(i) == text) return i;
+    // Typing the name of an entry in full chooses it as well.
+    return cbAccount->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void TfrNewTradeDay::btnSaveClick() {
+    const int entry = selectedEntry();
+    if (entry < 0) {
+        bm::messages().information(QStringLiteral("Please choose an account from the list."));
+        return;
+    }
+    bm::DataSet& days = dm_.qryDays;
+    const bool saved = TFormMain::guarded([&] {
+        days.edit();
+        const QDate d = dtpDate->date();
+        days.setValue(QStringLiteral("Date"), d);
+        days.setValue(QStringLiteral("DayNo"), d.day());
+        days.setValue(QStringLiteral("MonthNo"), d.month());
+        days.setValue(QStringLiteral("YearNo"), d.year());
+        days.setAsText(QStringLiteral("Description"), editDescription->text());
+        if (days.isNull(QStringLiteral("SumTrades"))) days.setValue(QStringLiteral("SumTrades"), 0.0);
+        days.setValue(QStringLiteral("IdNoAccount"), cbAccount->itemData(entry).toInt());
+        days.post();
+    });
+    if (!saved) return;  // the message is shown; the day stays unsaved and the dialog open
+    TFormMain::guarded([this] { main_.cbAccountChange(); });
+    finish(QDialog::Accepted);
+}
+
+void TfrNewTradeDay::btnCancelClick() {
+    TFormMain::guarded([this] { dm_.qryDays.cancel(); });
+    finish(QDialog::Rejected);
+}
+
+void TfrNewTradeDay::reject() { btnCancelClick(); }
+
+void TfrNewTradeDay::finish(int result) { QDialog::done(result); }

@@ -39,6 +39,9 @@ protected:
     void reject() override;  // the close box and Escape act as "Cancel"
 
 private:
+    int selectedEntry() const;  // the account entry the box stands on; -1 for none
+    void finish(int result);
+
     TdbModule& dm_;
     TFormMain& main_;
 };

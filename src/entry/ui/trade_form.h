@@ -41,11 +41,14 @@ struct TradeForm {
 
 // Money columns show as the calculation writes them; a value that is not a number shows as stored.
 inline QString moneyText(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || v.typeId() == QMetaType::QString) return DataSet::textOf(v);
-    return formatMoney(d);
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return formatMoney(v.toDouble());
+        default:
+            return DataSet::textOf(v);
+    }
 }
 
 inline QPushButton* commandButton(QDialog* dlg, const QString& caption) {
@@ -200,6 +203,17 @@ inline void calcTradeForm(TradeForm& f, DataSet& trades, DataSet& market) {
     trades.setValue(QStringLiteral("SumTotal"), roundMoney(r.total));
     f.totalCost->setText(formatMoney(r.fees));
     f.result->setText(formatMoney(r.total));
+}
+
+// Makes the trade with this id the current row again (the day sum walks the list to its end).
+inline void gotoTrade(DataSet& trades, const QVariant& id) {
+    const int f = trades.fieldIndex(QStringLiteral("IdNoTrade"));
+    if (f < 0 || !id.isValid() || id.isNull()) return;
+    for (int r = 0; r < trades.recordCount(); ++r)
+        if (trades.valueAt(r, f) == id) {
+            trades.moveTo(r);
+            return;
+        }
 }
 
 // Centres a dialog on the main window.

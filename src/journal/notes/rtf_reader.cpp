@@ -258,7 +258,11 @@ QString hyperlinkTarget(const QString& instruction) {
 
 class Reader {
 public:
-    Reader(QTextDocument& doc) : doc_(doc), cursor_(&doc) { stack_.emplace_back(); }
+    explicit Reader(QTextDocument& doc) : cursor_(&doc) {
+        stack_.emplace_back();
+        cursor_.beginEditBlock();
+    }
+    ~Reader() { cursor_.endEditBlock(); }
 
     void parse(const char* p, const char* end) {
         while (p < end && !done_) {
@@ -608,7 +612,9 @@ private:
         if (!fontOpen_) return;
         fontOpen_ = false;
         FontEntry e;
-        e.name = fontName_.trimmed();
+        e.name = fontName_;
+        e.name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+        e.name = e.name.trimmed();
         e.codePage = fontCpg_ > 0 ? fontCpg_ : fontCharset_ >= 0 ? rtf::codePageOfCharset(fontCharset_) : 0;
         fonts_.insert(fontId_, e);
         fontName_.clear();
@@ -821,7 +827,6 @@ private:
         done_ = true;
     }
 
-    QTextDocument& doc_;
     QTextCursor cursor_;
     std::vector<GroupState> stack_;
     std::size_t overflow_ = 0;
@@ -893,8 +898,14 @@ void readRtf(const QByteArray& bytes, QTextDocument& doc, const QFont& defaultFo
         readPlainText(bytes, doc);
         return;
     }
-    Reader reader(doc);
-    reader.parse(bytes.constData() + start, bytes.constData() + bytes.size());
+    // Loading is not an edit the user could undo, and recording it costs more than the parse.
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    {
+        Reader reader(doc);
+        reader.parse(bytes.constData() + start, bytes.constData() + bytes.size());
+    }
+    doc.setUndoRedoEnabled(undo);
 }
 
 }  // namespace bm

@@ -36,9 +36,11 @@ public:
         needDelim_ = false;
     }
     QByteArray take() { return std::move(bytes_); }
+    void allowBreaks() { breaks_ = true; }
 
 private:
     void put(const QByteArray& s, bool isWord) {
+        if (s.isEmpty()) return;
         bytes_.append(s);
         col_ += static_cast<int>(s.size());
         needDelim_ = isWord;
@@ -46,12 +48,13 @@ private:
     }
     // RTF readers ignore CR LF between tokens; it also ends a pending control word.
     void breakIfLong() {
-        if (col_ >= kMaxLine) newline();
+        if (breaks_ && col_ >= kMaxLine) newline();
     }
 
     QByteArray bytes_;
     int col_ = 0;
     bool needDelim_ = false;
+    bool breaks_ = false;
 };
 
 void writeText(Out& out, QStringView text, bool fieldArgument = false) {
@@ -141,17 +144,16 @@ public:
             out_.word("\\f", i);
             out_.word("\\fnil");
             out_.word("\\fcharset", i == symbolFont_ ? 2 : 0);
+            // A font name ends at ';' and holds no control characters.
             QString name = fonts_[i];
-            name.remove(u';');
-            writeText(out_, name);
+            name.removeIf([](QChar c) { return c == u';' || c.unicode() < 0x20; });
+            writeText(out_, name.trimmed());
             out_.symbol(";}");
         }
         out_.symbol("}");
         out_.newline();
         if (!colors_.isEmpty()) {
-            out_.symbol("{");
-            out_.word("\\colortbl");
-            out_.symbol(";");
+            out_.symbol("{\\colortbl ;");
             for (QRgb rgb : std::as_const(colors_)) {
                 out_.word("\\red", qRed(rgb));
                 out_.word("\\green", qGreen(rgb));
@@ -162,9 +164,9 @@ public:
             out_.newline();
         }
         out_.symbol("{\\*\\generator Brindlemark;}");
-        out_.word("\\viewkind4");
-        out_.word("\\uc1");
+        out_.symbol("\\viewkind4\\uc1 ");
         out_.newline();
+        out_.allowBreaks();
 
         QByteArray lastPara;
         bool first = true;
@@ -235,7 +237,7 @@ private:
         const double size = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0
                                 ? f.fontPointSize()
                                 : defaultSize_;
-        p.halfPoints = std::clamp(qRound(size * 2), 2, 3276);
+        p.halfPoints = std::clamp(qRound(size * 2), 1, 3276);
         p.color = hasBrush(f, QTextFormat::ForegroundBrush) ? colorIndex(f.foreground().color()) : 0;
         p.highlight =
             hasBrush(f, QTextFormat::BackgroundBrush) ? colorIndex(f.background().color()) : 0;

@@ -1,0 +1,249 @@
+#include <QCalendarWidget>
+#include <QTest>
+
+#include "entry_ui_fixture.h"
+
+namespace {
+
+using bmtest::addAccount;
+using bmtest::addDay;
+
+class NewTradeDayTest : public entrytest::EntryUiTest {
+protected:
+    void SetUp() override {
+        live = addAccount(seed, "Live");
+        seed.exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (7, 'Seven', 1)");
+        closed = addAccount(seed, "Closed", 0);
+    }
+
+    QVariantList dayRow(int id) {
+        QVariantList out;
+        for (const char* c : {"Date", "DayNo", "MonthNo", "YearNo", "Description", "SumTrades", "IdNoAccount"})
+            out << stored("days", c, QStringLiteral("IdNoDays = %1").arg(id));
+        return out;
+    }
+    int newestDay() { return stored("days", "MAX(IdNoDays)", "1").toInt(); }
+    static QStringList entries(QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i) + "=" + c->itemData(i).toString();
+        return out;
+    }
+    void chooseAccount(const QString& name) {
+        newDay->cbAccount->setCurrentIndex(newDay->cbAccount->findText(name));
+    }
+    // Makes the day with this id the current one of the day list.
+    void selectDay(int id) {
+        auto& days = dm->qryDays;
+        for (days.first(); !days.eof(); days.next())
+            if (days.asInteger("IdNoDays") == id) return;
+        FAIL() << "day " << id << " is not listed";
+    }
+
+    int live = 0, closed = 0;
+};
+
+TEST_F(NewTradeDayTest, ANewDayIsStoredWithItsDatePartsAndAccount) {
+    start();
+    TfrNewTradeDay& d = *newDay;
+    QDate shownDate;
+    QStringList shownEntries;
+    QString shownAccount, title, format;
+    runModal(d, [&] { main->spBtnNewDayClick(); }, [&] {
+        title = d.windowTitle();
+        shownDate = d.dtpDate->date();
+        shownEntries = entries(d.cbAccount);
+        shownAccount = d.cbAccount->currentText();
+        format = d.dtpDate->displayFormat();
+        d.dtpDate->setDate(QDate(2025, 3, 5));
+        QTest::keyClicks(d.editDescription, " gap up ");
+        QTest::mouseClick(d.btnSave, Qt::LeftButton);
+    });
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    EXPECT_EQ(title, "New trading day");
+    EXPECT_EQ(shownDate, QDate(2025, 3, 12));  // today
+    EXPECT_EQ(format, "M/d/yyyy");
+    EXPECT_TRUE(d.dtpDate->calendarPopup());
+    EXPECT_EQ(shownEntries, QStringList({"All=0", QString("Live=%1").arg(live), "Seven=7"}));
+    EXPECT_EQ(shownAccount, "All");
+    ASSERT_EQ(count("days"), 1);
+    EXPECT_EQ(dayRow(newestDay()), QVariantList({"2025-03-05", 5, 3, 2025, " gap up ", 0.0, 0}));
+    // The day list was rebuilt for the account of the main window and shows the new day.
+    EXPECT_EQ(dm->qryDays.recordCount(), 1);
+    EXPECT_FALSE(dm->qryDays.isEditing());
+}
+
+TEST_F(NewTradeDayTest, EditingADayKeepsItsSumAndRecomputesTheDateParts) {
+    const int id = addDay(seed, QDate(2025, 3, 4), "before", 125.5, live);
+    start();
+    TfrNewTradeDay& d = *newDay;
+    QStringList shown;
+    runModal(d, [&] { main->DBGrid1DblClick(); }, [&] {
+        shown << d.dtpDate->date().toString(Qt::ISODate) << d.editDescription->text() << d.cbAccount->currentText();
+        d.dtpDate->setDate(QDate(2025, 3, 28));
+        QTest::mouseClick(d.btnSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(shown, QStringList({"2025-03-04", "before", "Live"}));
+    EXPECT_EQ(count("days"), 1);
+    EXPECT_EQ(dayRow(id), QVariantList({"2025-03-28", 28, 3, 2025, "before", 125.5, live}));
+}
+
+// The account box follows the day: an active account is selected, an inactive one is not
+// offered, so nothing is selected and saving is refused instead of moving the day.
+TEST_F(NewTradeDayTest, TheDaysAccountIsSelectedAndAMissingOneRefusesToSave) {
+    const int seven = addDay(seed, QDate(2025, 3, 3), "seven", 0, 7);
+    const int gone = addDay(seed, QDate(2025, 3, 4), "closed account", 0, closed);
+    start();
+    TfrNewTradeDay& d = *newDay;
+
+    selectDay(seven);
+    QString selected;
+    runModal(d, [&] { main->DBGrid1DblClick(); }, [&] { selected = d.cbAccount->currentText(); });
+    EXPECT_EQ(selected, "Seven");
+
+    selectDay(gone);
+    int index = 0;
+    bool openAfterSave = false;
+    runModal(d, [&] { main->DBGrid1DblClick(); }, [&] {
+        index = d.cbAccount->currentIndex();
+        selected = d.cbAccount->currentText();
+        QTest::keyClicks(d.editDescription, " edited");
+        d.btnSaveClick();
+        openAfterSave = d.isVisible();
+    });
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(selected, "");
+    EXPECT_TRUE(openAfterSave);
+    EXPECT_EQ(msgs.texts_of("information"), QStringList({"Please choose an account from the list."}));
+    EXPECT_EQ(dayRow(gone)[4], "closed account");
+    EXPECT_EQ(dayRow(gone)[6], closed);
+}
+
+struct TypedAccountCase {
+    const char* typed;
+    int entryId;  // -1: refused
+};
+
+TEST_F(NewTradeDayTest, TypedAccountTextCountsOnlyWhenItNamesAnEntry) {
+    start();
+    TfrNewTradeDay& d = *newDay;
+    const TypedAccountCase cases[] = {{"Seven", 7}, {"Sev", -1}, {"seven", -1}, {"Nobody", -1}, {"All", 0}};
+    for (const auto& c : cases) {
+        msgs.shown.clear();
+        const int before = count("days");
+        runModal(d, [&] { main->spBtnNewDayClick(); }, [&] {
+            d.cbAccount->setCurrentIndex(-1);
+            d.cbAccount->lineEdit()->setText(c.typed);
+            d.btnSaveClick();
+        });
+        if (c.entryId < 0) {
+            EXPECT_EQ(count("days"), before) << c.typed;
+            EXPECT_EQ(msgs.texts_of("information"), QStringList({"Please choose an account from the list."}))
+                << c.typed;
+        } else {
+            EXPECT_EQ(count("days"), before + 1) << c.typed;
+            EXPECT_EQ(dayRow(newestDay())[6], c.entryId) << c.typed;
+            EXPECT_TRUE(msgs.shown.empty()) << c.typed;
+        }
+    }
+}
+
+TEST_F(NewTradeDayTest, SavingTheSameDateAndAccountTwiceMakesTwoDays) {
+    start();
+    TfrNewTradeDay& d = *newDay;
+    for (int i = 0; i < 2; ++i)
+        runModal(d, [&] { main->spBtnNewDayClick(); }, [&] {
+            d.dtpDate->setDate(QDate(2025, 3, 10));
+            chooseAccount("Live");
+            d.btnSaveClick();
+        });
+    EXPECT_EQ(count("days", QStringLiteral("Date = '2025-03-10' AND IdNoAccount = %1").arg(live)), 2);
+}
+
+// Cancel, the close box and Escape drop a new day; for a stored day they drop the changes.
+TEST_F(NewTradeDayTest, EveryWayOutButSaveLeavesTheDayListAsItWas) {
+    const int id = addDay(seed, QDate(2025, 3, 4), "kept", 3.5, live);
+    start();
+    TfrNewTradeDay& d = *newDay;
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Cancel", [&] { QTest::mouseClick(d.btnCancel, Qt::LeftButton); }},
+        {"close box", [&] { d.close(); }},
+        {"Escape", [&] { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        bool closedDialog = false;
+        runModal(d, [&] { main->spBtnNewDayClick(); }, [&] {
+            d.dtpDate->setDate(QDate(2025, 3, 6));
+            leave();
+            closedDialog = !d.isVisible();
+        });
+        EXPECT_TRUE(closedDialog) << name;
+        EXPECT_EQ(count("days"), 1) << name;
+        EXPECT_EQ(dm->qryDays.recordCount(), 1) << name;
+        EXPECT_EQ(dm->qryDays.asInteger("IdNoDays"), id) << name;
+        EXPECT_FALSE(dm->qryDays.isEditing()) << name;
+
+        runModal(d, [&] { main->DBGrid1DblClick(); }, [&] {
+            QTest::keyClicks(d.editDescription, " changed");
+            d.cbAccount->setCurrentIndex(0);
+            leave();
+        });
+        EXPECT_EQ(dayRow(id), QVariantList({"2025-03-04", 4, 3, 2025, "kept", 3.5, live})) << name;
+        EXPECT_EQ(dm->qryDays.asString("Description"), "kept") << name;
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+TEST_F(NewTradeDayTest, ADatabaseErrorKeepsTheDialogOpenAndTheDayUnsaved) {
+    seed.exec("CREATE TRIGGER no_days BEFORE INSERT ON days BEGIN SELECT RAISE(ABORT, 'days are read-only'); END");
+    start();
+    TfrNewTradeDay& d = *newDay;
+    bool open = false, stillNew = false;
+    runModal(d, [&] { main->spBtnNewDayClick(); }, [&] {
+        d.btnSaveClick();
+        open = d.isVisible();
+        stillNew = dm->qryDays.state() == bm::DataSet::State::Insert;
+    });
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(stillNew);
+    ASSERT_FALSE(msgs.texts_of("error").isEmpty());
+    EXPECT_TRUE(msgs.texts_of("error")[0].contains("days are read-only")) << msgs.all().join("\n").toStdString();
+    EXPECT_EQ(count("days"), 0);
+    EXPECT_FALSE(dm->qryDays.isEditing());  // the closing dropped it
+}
+
+// After saving, the day list is that of the main window's account, whatever the day got.
+TEST_F(NewTradeDayTest, AfterSavingTheListFollowsTheMainWindowsAccount) {
+    addDay(seed, QDate(2025, 3, 3), "live day", 0, live);
+    start();
+    main->cbAccount->setCurrentIndex(main->cbAccount->findText("Live"));
+    main->cbAccountChange();
+    runModal(*newDay, [&] { main->spBtnNewDayClick(); }, [&] {
+        chooseAccount("Seven");
+        newDay->btnSaveClick();
+    });
+    EXPECT_EQ(count("days"), 2);
+    EXPECT_EQ(main->cbAccount->currentText(), "Live");
+    ASSERT_EQ(dm->qryDays.recordCount(), 1);
+    EXPECT_EQ(dm->qryDays.asString("Description"), "live day");
+}
+
+TEST_F(NewTradeDayTest, TheTemplateIsLoadedIntoANewDayOnlyWhenSwitchedOn) {
+    start();
+    TfrNewTradeDay& d = *newDay;
+    int calls = 0;
+    bool rowWasNew = false;
+    d.loadTemplate = [&] {
+        ++calls;
+        rowWasNew = dm->qryDays.state() == bm::DataSet::State::Insert;
+    };
+    for (bool on : {true, false}) {
+        main->settings.addTemplate = on;
+        runModal(d, [&] { main->spBtnNewDayClick(); }, [] {});
+    }
+    runModal(d, [&] { main->DBGrid1DblClick(); }, [] {});  // no day: nothing opens
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(rowWasNew);
+    EXPECT_EQ(count("days"), 0);
+}
+
+}  // namespace

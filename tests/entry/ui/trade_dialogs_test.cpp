@@ -1,0 +1,541 @@
+#include <QLabel>
+#include <QTest>
+
+#include "entry_ui_fixture.h"
+
+namespace {
+
+using bmtest::addDay;
+using bmtest::addMarket;
+using bmtest::addSetup;
+using bmtest::addTrade;
+
+class TradeDialogTest : public entrytest::EntryUiTest {
+protected:
+    void SetUp() override {
+        addMarket(seed, "ES", 1.25, 0.62, "E-mini S&P");
+        addMarket(seed, "NOVAL", 0, 2.5, "No value");
+        addMarket(seed, "HALF", 0.5, 0, "Half");
+        addMarket(seed, "ODD", 15.625, 0, "Odd tick");
+        addSetup(seed, "Breakout");
+        addSetup(seed, "Pullback");
+        dayId = addDay(seed, QDate(2025, 3, 5), "wednesday", 10.0);
+        firstTrade = addTrade(seed, dayId, "ES", 10.0, 1.24, 2, 4);
+    }
+
+    // Picks a market the way a click in the drop-down does.
+    static void chooseMarket(QComboBox* combo, const QString& tickId) {
+        const int i = combo->findText(tickId);
+        ASSERT_GE(i, 0) << tickId.toStdString();
+        combo->setCurrentIndex(i);
+        Q_EMIT combo->activated(i);
+    }
+    // Replaces an edit's text by typing, as a person does.
+    static void type(QLineEdit* e, const QString& text) {
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+    }
+    static QStringList legTexts(TfrNewTrade& d) {
+        return {d.dbEditContScalp->text(), d.dbEditTickScalp->text(), d.dbEditContRunner->text(),
+                d.dbEditTickRunner->text()};
+    }
+    QString trade(const QString& column, int id) {
+        return bm::DataSet::textOf(stored("trades", column, QStringLiteral("IdNoTrade = %1").arg(id)));
+    }
+    int newestTrade() { return stored("trades", "MAX(IdNoTrade)", "1").toInt(); }
+
+    int dayId = 0;
+    int firstTrade = 0;
+};
+
+TEST_F(TradeDialogTest, NewTradeStoresTheCalculatedTradeAndTheDaySumFollows) {
+    start();
+    TfrNewTrade& d = *newTrade;
+    QString title;
+    QStringList defaults;
+    const bool opened = runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        title = d.windowTitle();
+        defaults = legTexts(d);
+        EXPECT_TRUE(d.rbLong->isChecked());
+        EXPECT_TRUE(dm->qryTrades.isEditing());
+        chooseMarket(d.dbLookUpMarket, "ES");
+        d.dbLookUpSetup->setCurrentIndex(d.dbLookUpSetup->findText("Pullback"));
+        Q_EMIT d.dbLookUpSetup->activated(d.dbLookUpSetup->currentIndex());
+        type(d.dbEditContScalp, "2");
+        d.dbEditContScalpExit();
+        type(d.dbEditTickScalp, "4");
+        d.dbEditTickScalpExit();
+        type(d.dbEditContRunner, "1");
+        d.dbeditContRunnerExit();
+        type(d.dbEditTickRunner, "8");
+        d.dbEditTickRunnerExit();
+        EXPECT_EQ(d.dbEditTotalCost->text(), "1.86");
+        EXPECT_EQ(d.dbEditResult->text(), "18.14");
+        QTest::keyClicks(d.dbEditRemark, "clean break");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(title, "Add a trade - 3/5/2025");
+    EXPECT_EQ(defaults, QStringList({"15", "4", "5", "20"}));  // no settings file: the defaults
+
+    ASSERT_EQ(count("trades"), 2);
+    const int id = newestTrade();
+    EXPECT_EQ(trade("IdNoDays", id), QString::number(dayId));
+    EXPECT_EQ(trade("Market", id), "ES");
+    EXPECT_EQ(trade("TradeSetup", id), "Pullback");
+    EXPECT_EQ(trade("LongOrShort", id), "1");
+    EXPECT_EQ(trade("ContScalp", id) + trade("TicksScalp", id) + trade("ContRunner", id) + trade("TicksRunner", id),
+              "2418");
+    EXPECT_EQ(trade("SumFees", id), "1.86");
+    EXPECT_EQ(trade("SumTotal", id), "18.14");
+    EXPECT_EQ(trade("Description", id), "clean break");
+    EXPECT_TRUE(stored("trades", "SumScalp", QStringLiteral("IdNoTrade = %1").arg(id)).isNull());
+    EXPECT_DOUBLE_EQ(daySum(dayId), 28.14);  // the plain sum of both stored trades
+    EXPECT_EQ(main->PageControl1->currentWidget(), main->tsTradesCharts);
+    EXPECT_EQ(dm->qryTrades.asInteger("IdNoTrade"), id);
+}
+
+// The leg defaults come from settings.ini at every opening, as text and unchecked.
+TEST_F(TradeDialogTest, EveryOpeningStartsFromTheSettingsLegDefaults) {
+    start();
+    TfrNewTrade& d = *newTrade;
+    QStringList first, second;
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        first = legTexts(d);
+        d.dbEditContScalpExit();  // leaving any leg edit computes from the defaults
+        first << d.dbEditTotalCost->text() << d.dbEditResult->text();
+        type(d.dbEditContScalp, "9");
+        d.SpeedButton2Click();
+    });
+    docs.write("settings.ini", "[Settings]\r\nContractScalp=3\r\nContractRunner=x1\r\nTargetScalp=6\r\n");
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        second = legTexts(d);
+        d.dbeditContRunnerExit();
+    });
+    EXPECT_EQ(first, QStringList({"15", "4", "5", "20", "12.40", "187.60"}));
+    EXPECT_EQ(second, QStringList({"3", "6", "x1", "20"}));
+    EXPECT_EQ(msgs.texts_of("error"), QStringList({"'x1' is not a valid integer value"}));
+    EXPECT_EQ(count("trades"), 1);
+}
+
+struct CalcCase {
+    const char* name;
+    const char* market;
+    const char* contScalp;
+    const char* tickScalp;
+    const char* contRunner;
+    const char* tickRunner;
+    const char* legsAfter;  // the four edits after leaving the runner ticks edit
+    const char* fees;
+    const char* total;
+    double storedFees;
+    double storedTotal;
+};
+
+class TradeCalcThroughDialog : public TradeDialogTest, public ::testing::WithParamInterface<CalcCase> {};
+
+TEST_P(TradeCalcThroughDialog, ShowsAndStoresTheRoundedResult) {
+    const CalcCase& c = GetParam();
+    start();
+    TfrNewTrade& d = *newTrade;
+    QString legs, fees, total;
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, c.market);
+        d.dbEditContScalp->setText(c.contScalp);
+        d.dbEditTickScalp->setText(c.tickScalp);
+        d.dbEditContRunner->setText(c.contRunner);
+        type(d.dbEditTickRunner, c.tickRunner);
+        d.dbEditTickRunnerExit();
+        legs = legTexts(d).join('|');
+        fees = d.dbEditTotalCost->text();
+        total = d.dbEditResult->text();
+        d.SpeedButton1Click();
+    });
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    EXPECT_EQ(legs, c.legsAfter);
+    EXPECT_EQ(fees, c.fees);
+    EXPECT_EQ(total, c.total);
+    const int id = newestTrade();
+    ASSERT_NE(id, firstTrade);
+    EXPECT_DOUBLE_EQ(stored("trades", "SumFees", QStringLiteral("IdNoTrade = %1").arg(id)).toDouble(), c.storedFees);
+    EXPECT_DOUBLE_EQ(stored("trades", "SumTotal", QStringLiteral("IdNoTrade = %1").arg(id)).toDouble(), c.storedTotal);
+    EXPECT_DOUBLE_EQ(daySum(dayId), 10.0 + c.storedTotal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TradeCalcThroughDialog,
+    ::testing::Values(
+        CalcCase{"TwoLegs", "ES", "2", "4", "1", "8", "2|4|1|8", "1.86", "18.14", 1.86, 18.14},
+        CalcCase{"LosingScalpNoRunner", "ES", "2", "-4", "0", "20", "2|-4|0|0", "1.24", "-11.24", 1.24, -11.24},
+        CalcCase{"DoubleZeroKeepsTicks", "ES", "2", "-4", "00", "20", "2|-4|00|20", "1.24", "-11.24", 1.24, -11.24},
+        CalcCase{"AllEmpty", "ES", "", " ", "", "", "0|0|0|0", "0.00", "0.00", 0, 0},
+        CalcCase{"NoTickValue", "NOVAL", "2", "5", "1", "3", "2|5|1|3", "7.50", "-7.50", 7.5, -7.5},
+        CalcCase{"Thousands", "HALF", "1", "2469", "0", "0", "1|2469|0|0", "0.00", "1,234.50", 0, 1234.5},
+        CalcCase{"HalfCentUp", "ODD", "1", "3", "0", "7", "1|3|0|0", "0.00", "46.88", 0, 46.88}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TradeDialogTest, ScalpTicksAreForcedOnlyByAPlainZero) {
+    start();
+    TfrNewTrade& d = *newTrade;
+    QStringList after;
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        for (const char* contracts : {"0", " 0", "0"}) {
+            d.dbEditContScalp->setText(contracts);
+            d.dbEditTickScalp->setText("12");
+            d.dbEditTickScalpExit();
+            after << d.dbEditTickScalp->text();
+        }
+        d.dbEditContScalp->setText("0");
+        d.dbEditTickScalp->setText("12");
+        d.dbEditContScalpExit();  // leaving the contracts edit only calculates
+        after << d.dbEditTickScalp->text();
+    });
+    EXPECT_EQ(after, QStringList({"0", "12", "0", "12"}));
+}
+
+TEST_F(TradeDialogTest, ALegThatIsNoWholeNumberStopsTheCalculationAndTheSave) {
+    start();
+    TfrNewTrade& d = *newTrade;
+    bool openAfterSave = false, stillEditing = false;
+    QStringList results;
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        d.dbEditContScalpExit();
+        results << d.dbEditTotalCost->text() << d.dbEditResult->text();
+        d.dbEditContRunner->clear();
+        type(d.dbEditTickScalp, "abc");
+        d.dbEditTickScalpExit();
+        // The empty runner contracts became "0" before the conversion stopped; results stay.
+        results << d.dbEditContRunner->text() << d.dbEditTotalCost->text() << d.dbEditResult->text();
+        type(d.dbEditTickScalp, "4");
+        type(d.dbEditContScalp, "2.5");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        openAfterSave = d.isVisible();
+        stillEditing = dm->qryTrades.isEditing();
+    });
+    EXPECT_EQ(results, QStringList({"12.40", "187.60", "0", "12.40", "187.60"}));
+    EXPECT_EQ(msgs.texts_of("error"),
+              QStringList({"'abc' is not a valid integer value", "'2.5' is not a valid integer value"}));
+    EXPECT_TRUE(openAfterSave);
+    EXPECT_TRUE(stillEditing);
+    EXPECT_EQ(count("trades"), 1);  // nothing posted, and the closing cancelled the row
+    EXPECT_DOUBLE_EQ(daySum(dayId), 10.0);
+}
+
+// A message box takes the focus from the dialog and gives it back, as a real one does.
+class MessageBoxLike final : public bm::Messages {
+public:
+    MessageBoxLike(bmtest::ScriptedMessages& record, QWidget& owner) : rec_(record), owner_(owner) {
+        bm::setMessages(this);
+    }
+    ~MessageBoxLike() override { bm::setMessages(&rec_); }
+    void error(const QString& t) override {
+        rec_.error(t);
+        if (rec_.shown.size() > 3) return;  // a loop of boxes would otherwise never end
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        (void)QTest::qWaitForWindowActive(&box);
+        box.close();
+        owner_.activateWindow();
+        (void)QTest::qWaitForWindowActive(&owner_);
+    }
+    void information(const QString& t) override { rec_.information(t); }
+    void warning(const QString& t) override { rec_.warning(t); }
+    void plain(const QString& t) override { rec_.plain(t); }
+    bool confirmYesNo(const QString& t) override { return rec_.confirmYesNo(t); }
+    bool confirmOkCancel(const QString& t) override { return rec_.confirmOkCancel(t); }
+    bool taskDialogYesNo(const bm::TaskDialogSpec& s) override { return rec_.taskDialogYesNo(s); }
+    std::optional<QString> inputText(const QString& c, const QString& p, const QString& v) override {
+        return rec_.inputText(c, p, v);
+    }
+    std::optional<QString> openFileName(const QString& c, const QString& d, const QString& f) override {
+        return rec_.openFileName(c, d, f);
+    }
+    std::optional<QColor> pickColor(const QColor& c) override { return rec_.pickColor(c); }
+    std::optional<QFont> pickFont(const QFont& f) override { return rec_.pickFont(f); }
+
+private:
+    bmtest::ScriptedMessages& rec_;
+    QWidget& owner_;
+};
+
+// Leaving a leg edit with Tab calculates; the box of a failing calculation, which takes the
+// focus away from the next edit, must not count as leaving that edit too.
+TEST_F(TradeDialogTest, LeavingALegEditByTabCalculatesAndAFailureReportsOnce) {
+    start();
+    TfrNewTrade& d = *newTrade;
+    MessageBoxLike boxes(msgs, d);
+    QString total;
+    QWidget* afterFirstTab = nullptr;
+    QWidget* afterSecondTab = nullptr;
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        chooseMarket(d.dbLookUpMarket, "ES");
+        d.dbEditContScalp->setFocus(Qt::TabFocusReason);
+        type(d.dbEditContScalp, "1");
+        QTest::keyClick(d.dbEditContScalp, Qt::Key_Tab);
+        afterFirstTab = QApplication::focusWidget();
+        total = d.dbEditResult->text();
+        type(d.dbEditTickScalp, "x");
+        QTest::keyClick(d.dbEditTickScalp, Qt::Key_Tab);
+        afterSecondTab = QApplication::focusWidget();
+        d.SpeedButton2Click();
+    });
+    EXPECT_EQ(afterFirstTab, d.dbEditTickScalp);
+    EXPECT_EQ(afterSecondTab, d.dbEditContRunner);
+    EXPECT_EQ(total, "126.28");  // (1 x 4 + 5 x 20) x 1.25 - 6 x 0.62
+    EXPECT_EQ(msgs.texts_of("error"), QStringList({"'x' is not a valid integer value"}));
+}
+
+// Saving right after typing, without leaving the edit, uses what was typed.
+TEST_F(TradeDialogTest, SaveCalculatesFromTheLegsAsTheyStand) {
+    start();
+    TfrNewTrade& d = *newTrade;
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        d.dbEditContScalpExit();
+        type(d.dbEditContScalp, "1");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+    });
+    const int id = newestTrade();
+    EXPECT_EQ(trade("ContScalp", id), "1");
+    EXPECT_EQ(trade("SumFees", id), "3.72");
+    EXPECT_EQ(trade("SumTotal", id), "126.28");  // (1 x 4 + 5 x 20) x 1.25 - 6 x 0.62
+}
+
+// Cancel, the close box and Escape all drop the new trade and leave the day's sum alone.
+TEST_F(TradeDialogTest, EveryWayOutButSaveAddsNothing) {
+    start();
+    TfrNewTrade& d = *newTrade;
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Cancel", [&] { QTest::mouseClick(d.SpeedButton2, Qt::LeftButton); }},
+        {"close box", [&] { d.close(); }},
+        {"Escape", [&] { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        bool closed = false;
+        runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+            chooseMarket(d.dbLookUpMarket, "ES");
+            d.dbEditContScalpExit();
+            leave();
+            closed = !d.isVisible();
+        });
+        EXPECT_TRUE(closed) << name;
+        EXPECT_FALSE(dm->qryTrades.isEditing()) << name;
+        EXPECT_EQ(count("trades"), 1) << name;
+        EXPECT_DOUBLE_EQ(daySum(dayId), 10.0) << name;
+        EXPECT_EQ(dm->qryTrades.asInteger("IdNoTrade"), firstTrade) << name;
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+TEST_F(TradeDialogTest, NoMarketRowAtAllCountsAsNoValueAndNoCost) {
+    seed.exec("DELETE FROM markets");
+    start();
+    TfrNewTrade& d = *newTrade;
+    QStringList texts;
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        d.dbEditTickRunnerExit();
+        texts << d.dbEditTotalCost->text() << d.dbEditResult->text();
+    });
+    EXPECT_EQ(texts, QStringList({"0.00", "0.00"}));
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// --- edit dialog ------------------------------------------------------------------
+
+class EditTradeTest : public TradeDialogTest {
+protected:
+    void SetUp() override {
+        TradeDialogTest::SetUp();
+        // 2 x +4 and 1 x +8 on ES: 1.86 costs, 18.14 result.
+        edited = addTrade(seed, dayId, "ES", 18.14, 1.86, 2, 4, 1, 8, true, "Breakout");
+        seed.exec("UPDATE days SET SumTrades = 28.14 WHERE IdNoDays = ?", {dayId});
+        start();
+        // The trade double-clicked in the grid.
+        auto& t = dm->qryTrades;
+        for (t.first(); !t.eof(); t.next())
+            if (t.asInteger("IdNoTrade") == edited) break;
+        ASSERT_EQ(t.asInteger("IdNoTrade"), edited);
+    }
+    int edited = 0;
+};
+
+TEST_F(EditTradeTest, SaveKeepsTheShownCostsAndResultEvenWhenStale) {
+    TfrEditTrade& d = *editTrade;
+    QString title;
+    QStringList shown;
+    runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+        title = d.windowTitle();
+        shown << d.dbLookUpMarket->currentText() << d.dbLookUpSetup->currentText() << d.dbEditTotalCost->text()
+              << d.dbEditResult->text() << (d.rbLong->isChecked() ? "Long" : "Short");
+        EXPECT_FALSE(dm->qryTrades.isEditing());  // editing starts with typing
+        type(d.dbEditTickRunner, "20");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+    });
+    EXPECT_EQ(title, "Edit a trade - 3/5/2025");
+    EXPECT_EQ(shown, QStringList({"ES", "Breakout", "1.86", "18.14", "Long"}));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(trade("TicksRunner", edited), "20");
+    EXPECT_EQ(trade("SumFees", edited), "1.86");
+    EXPECT_EQ(trade("SumTotal", edited), "18.14");
+    EXPECT_DOUBLE_EQ(daySum(dayId), 28.14);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+TEST_F(EditTradeTest, CalculatePostsAtOnceAndCancelKeepsIt) {
+    TfrEditTrade& d = *editTrade;
+    QStringList afterCalc;
+    runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+        type(d.dbEditTickRunner, "20");
+        QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
+        afterCalc << d.dbEditTotalCost->text() << d.dbEditResult->text() << (d.isVisible() ? "open" : "closed")
+                  << trade("SumTotal", edited) << QString::number(daySum(dayId))
+                  << QString::number(dm->qryTrades.asInteger("IdNoTrade") == edited);
+        type(d.dbEditRemark, "never stored");
+        QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+    });
+    EXPECT_EQ(afterCalc, QStringList({"1.86", "33.14", "open", "33.14", "43.14", "1"}));
+    EXPECT_EQ(trade("SumTotal", edited), "33.14");
+    EXPECT_EQ(trade("Description", edited), "");
+    EXPECT_FALSE(dm->qryTrades.isEditing());
+}
+
+TEST_F(EditTradeTest, AResultTypedByHandIsStoredAndCounted) {
+    TfrEditTrade& d = *editTrade;
+    runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+        type(d.dbEditResult, "1,250.75");
+        QTest::mouseClick(d.rbShort, Qt::LeftButton);
+        d.SpeedButton1Click();
+    });
+    EXPECT_EQ(trade("SumTotal", edited), "1250.75");
+    EXPECT_EQ(trade("LongOrShort", edited), "0");
+    EXPECT_DOUBLE_EQ(daySum(dayId), 1260.75);
+    // The trades grid shows the direction as a word.
+    const auto* model = main->DBGrid2->dataModel();
+    const int row = dm->qryTrades.recNo();
+    EXPECT_EQ(model->data(model->index(row, 2), Qt::DisplayRole).toString(), "Short");
+}
+
+TEST_F(EditTradeTest, ACostThatIsNoNumberIsRefusedAndTheDialogStaysOpen) {
+    TfrEditTrade& d = *editTrade;
+    bool open = false;
+    runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+        type(d.dbEditTotalCost, "1.2x");
+        d.SpeedButton1Click();
+        open = d.isVisible();
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(msgs.texts_of("error"), QStringList({"'1.2x' is not a valid floating point value for field 'SumFees'"}));
+    EXPECT_EQ(trade("SumFees", edited), "1.86");
+}
+
+TEST_F(EditTradeTest, ADayWithoutTradesOpensNoEditDialog) {
+    seed.setPath(docs.file("SQBrindlemark.db"));
+    const int empty = addDay(seed, QDate(2025, 3, 6), "no trades");
+    seed.close();
+    main->FilterDaysQuery();
+    auto& days = dm->qryDays;
+    for (days.first(); !days.eof(); days.next())
+        if (days.asInteger("IdNoDays") == empty) break;
+    ASSERT_TRUE(dm->qryTrades.isEmpty());
+    const bool opened = runModal(*editTrade, [&] { main->DBGrid2DblClick(); }, [] {});
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(count("trades"), 2);
+}
+
+// --- both dialogs -----------------------------------------------------------------
+
+template <class Dialog>
+QStringList tabChain(Dialog& d, QWidget* first) {
+    QStringList names;
+    QWidget* w = first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(&d) && w->isEnabled() &&
+            w->window() == &d)
+            names << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != first);
+    return names;
+}
+
+template <class Dialog>
+QStringList captions(Dialog& d) {
+    QStringList out;
+    for (auto* l : d.template findChildren<QLabel*>()) out << l->text();
+    for (auto* b : d.template findChildren<QAbstractButton*>()) out << b->text();
+    out.sort();
+    return out;
+}
+
+TEST_F(TradeDialogTest, BothDialogsShowTheSameControlsInTheirOwnTabOrder) {
+    start();
+    TfrNewTrade& n = *newTrade;
+    TfrEditTrade& e = *editTrade;
+    QSize fixedMin, fixedMax;
+    QPoint offCentre;
+    runModal(n, [&] { main->spBtnNewTradeClick(); }, [&] {
+        fixedMin = n.minimumSize();
+        fixedMax = n.maximumSize();
+        offCentre = n.frameGeometry().center() - main->frameGeometry().center();
+    });
+    EXPECT_EQ(fixedMin, fixedMax);
+    EXPECT_LE(offCentre.manhattanLength(), 2);
+
+    QStringList common = {"Cancel",      "Contract runner", "Contract scalp", "Direction", "Long",
+                                "Market",      "Note",            "Remark",         "Result",    "Save",
+                                "Short",       "Tick runner",     "Ticks Scalp",    "Total cost", "Trade setup"};
+    common.sort();
+    EXPECT_EQ(captions(n), common);
+    QStringList withCalc = common;
+    withCalc << "Calculate";
+    withCalc.sort();
+    EXPECT_EQ(captions(e), withCalc);
+
+    EXPECT_EQ(tabChain(n, n.dbLookUpMarket),
+              QStringList({"dbLookUpMarket", "rbLong", "rbShort", "dbLookUpSetup", "dbEditContScalp",
+                           "dbEditTickScalp", "dbEditContRunner", "dbEditTickRunner", "dbEditRemark", "dbMemoNote"}));
+    EXPECT_EQ(tabChain(e, e.rbLong),
+              QStringList({"rbLong", "rbShort", "dbLookUpSetup", "dbEditContScalp", "dbEditTickScalp",
+                           "dbEditContRunner", "dbEditTickRunner", "dbEditRemark", "dbMemoNote", "dbLookUpMarket"}));
+
+    EXPECT_TRUE(n.dbEditTotalCost->isReadOnly());
+    EXPECT_TRUE(n.dbEditResult->isReadOnly());
+    EXPECT_FALSE(e.dbEditTotalCost->isReadOnly());
+    EXPECT_FALSE(e.dbEditResult->isReadOnly());
+    for (QLineEdit* cost : {n.dbEditTotalCost, n.dbEditResult, e.dbEditTotalCost, e.dbEditResult})
+        EXPECT_EQ(cost->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(n.dbLookUpSetup->maxVisibleItems(), 15);
+    EXPECT_EQ(n.dbLookUpSetup->count(), 2);
+    EXPECT_EQ(n.dbEditRemark->maxLength(), 50);
+    EXPECT_TRUE(n.dbMemoNote->tabChangesFocus());
+    for (QDialog* dlg : {static_cast<QDialog*>(&n), static_cast<QDialog*>(&e)}) {
+        EXPECT_TRUE(dlg->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(dlg->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(dlg->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(dlg->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+    }
+}
+
+// The selector makes the chosen market the current row of the market list.
+TEST_F(TradeDialogTest, ChoosingAMarketMovesTheMarketList) {
+    start();
+    TfrNewTrade& d = *newTrade;
+    QStringList current;
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        for (const char* m : {"HALF", "ODD"}) {
+            chooseMarket(d.dbLookUpMarket, m);
+            current << dm->qryMarket.asString("TickId");
+        }
+    });
+    EXPECT_EQ(current, QStringList({"HALF", "ODD"}));
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "app/frMain.h"
+#include "journal/notes/rtf_reader.h"
+#include "journal/ui/p_daynotes.h"
+#include "platform/clock.h"
+#include "store/p_dbmodule.h"
+#include "support/journal_fixture.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+QString noteText(const QByteArray& bytes) {
+    QTextDocument d;
+    bm::readRtf(bytes, d);
+    return d.toPlainText();
+}
+
+class DayNotesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bm::setTodayOverride(QDate(2025, 3, 12));
+        db.setPath(bmtest::makeJournal(docs));
+        day1 = bmtest::addDay(db, QDate(2025, 3, 10), "Monday", 0, 0, {},
+                              "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Stored \\b note\\b0\\par}");
+        day2 = bmtest::addDay(db, QDate(2025, 3, 11), "Tuesday");
+        dm = std::make_unique<TdbModule>();
+        w = std::make_unique<TFormMain>(*dm);
+        w->FormCreate();
+        page = w->dayNotes;
+        ASSERT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    }
+    void TearDown() override {
+        w.reset();
+        dm.reset();
+        bm::setTodayOverride(QDate());
+    }
+    QByteArray storedNote(int id) {
+        bm::DataSet q(db, "q");
+        q.setSql("SELECT Notes FROM days WHERE IdNoDays = :Id");
+        q.setParam("Id", id);
+        q.open();
+        return q.asBytes("Notes");
+    }
+    void selectDay(int id) {
+        auto& days = dm->qryDays;
+        for (int r = 0; r < days.recordCount(); ++r)
+            if (days.valueAt(r, days.fieldIndex("IdNoDays")).toInt() == id) days.moveTo(r);
+    }
+    void typeIntoNote(const QString& text) {
+        QTextCursor c = page->DBRichEdit1->textCursor();
+        c.movePosition(QTextCursor::End);
+        page->DBRichEdit1->setTextCursor(c);
+        QTest::keyClicks(page->DBRichEdit1, text);
+    }
+
+    bmtest::TempDocuments docs;
+    bmtest::ScriptedMessages msgs;
+    bm::Database db;
+    int day1 = 0, day2 = 0;
+    std::unique_ptr<TdbModule> dm;
+    std::unique_ptr<TFormMain> w;
+    TDayNotesPage* page = nullptr;
+};
+
+TEST_F(DayNotesTest, ShowsTheCurrentDaysNoteAndTypingPutsTheDayInEditMode) {
+    selectDay(day1);
+    EXPECT_EQ(page->DBRichEdit1->toPlainText(), "Stored note");
+    EXPECT_FALSE(dm->qryDays.isEditing());
+    typeIntoNote(" more");
+    EXPECT_TRUE(dm->qryDays.isEditing());
+}
+
+TEST_F(DayNotesTest, MovingToAnotherDayWritesTheChangedNote) {
+    selectDay(day2);
+    EXPECT_EQ(page->DBRichEdit1->toPlainText(), "");
+    typeIntoNote("Waited for the pullback");
+    selectDay(day1);
+    EXPECT_EQ(page->DBRichEdit1->toPlainText(), "Stored note");
+    EXPECT_EQ(noteText(storedNote(day2)), "Waited for the pullback");
+    EXPECT_TRUE(storedNote(day2).startsWith("{\\rtf1"));
+}
+
+TEST_F(DayNotesTest, ClosingTheDayListDropsAnUnsavedNote) {
+    selectDay(day1);
+    typeIntoNote(" never saved");
+    w->FormClose();
+    EXPECT_EQ(noteText(storedNote(day1)), "Stored note");
+}
+
+TEST_F(DayNotesTest, SaveWritesTheDayAtOnce) {
+    selectDay(day2);
+    typeIntoNote("Saved by the button");
+    page->Action3->trigger();
+    EXPECT_FALSE(dm->qryDays.isEditing());
+    EXPECT_EQ(noteText(storedNote(day2)), "Saved by the button");
+}
+
+TEST_F(DayNotesTest, TemplateAsksBeforeOverwritingAndWritesOnOk) {
+    docs.write("daynotetemplate.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Plan\\b0\\par Levels:\\par}");
+    selectDay(day1);
+    msgs.answers = {false};
+    page->InsertTemplate->trigger();
+    EXPECT_EQ(msgs.texts_of("okcancel"), QStringList({"Do you want to overwrite current content with the template?"}));
+    EXPECT_EQ(page->DBRichEdit1->toPlainText(), "Stored note");
+    EXPECT_FALSE(dm->qryDays.isEditing());
+
+    msgs.answers = {true};
+    page->InsertTemplate->trigger();
+    EXPECT_EQ(page->DBRichEdit1->toPlainText(), "Plan\nLevels:");
+    EXPECT_FALSE(dm->qryDays.isEditing());
+    EXPECT_EQ(noteText(storedNote(day1)), "Plan\nLevels:");
+}
+
+TEST_F(DayNotesTest, TemplateMissingOrNamedOtherwise) {
+    selectDay(day1);
+    page->InsertTemplate->trigger();
+    EXPECT_EQ(msgs.texts_of("warning"), QStringList({"Template could not be found"}));
+    EXPECT_EQ(noteText(storedNote(day1)), "Stored note");
+
+    // Another template name in the settings is looked for in the data folder.
+    docs.write("mine.txt", "Plain template line");
+    w->settings.fileTemplate = "mine.txt";
+    msgs.answers = {true};
+    page->InsertTemplate->trigger();
+    EXPECT_EQ(page->DBRichEdit1->toPlainText(), "Plain template line");
+    // Plain text comes in the editor's default font.
+    const QTextCharFormat f = page->DBRichEdit1->document()->begin().begin().fragment().charFormat();
+    EXPECT_EQ(f.font().family(), defaultNoteFont().family());
+    EXPECT_EQ(noteText(storedNote(day1)), "Plain template line");
+}
+
+TEST_F(DayNotesTest, ToolbarStateFollowsTheSelectionAndFontColorRememberTheLastChoice) {
+    selectDay(day1);
+    QTextCursor c = page->DBRichEdit1->textCursor();
+    c.setPosition(8);  // inside "note", which is bold
+    page->DBRichEdit1->setTextCursor(c);
+    EXPECT_TRUE(page->FormatRichEditBold1->isChecked());
+    c.setPosition(2);
+    page->DBRichEdit1->setTextCursor(c);
+    EXPECT_FALSE(page->FormatRichEditBold1->isChecked());
+    EXPECT_TRUE(page->FormatRichEditAlignLeft1->isChecked());
+
+    c.setPosition(0);
+    c.setPosition(6, QTextCursor::KeepAnchor);  // "Stored"
+    page->DBRichEdit1->setTextCursor(c);
+    msgs.colors = {QColor(Qt::red), std::nullopt};
+    page->Action1->trigger();
+    EXPECT_EQ(page->lastColor(), QColor(Qt::red));
+    page->Action1->trigger();  // cancelled: nothing changes
+    EXPECT_EQ(page->lastColor(), QColor(Qt::red));
+    EXPECT_TRUE(dm->qryDays.isEditing());
+}
+
+TEST_F(DayNotesTest, SaveAndTemplateAreOffWithoutADay) {
+    w->SelectedYear = 2001;
+    w->FilterDaysQuery();
+    EXPECT_FALSE(page->Action3->isEnabled());
+    EXPECT_FALSE(page->InsertTemplate->isEnabled());
+    page->Action3Execute();
+    page->InsertTemplateExecute();
+    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_EQ(bmtest::countRows(db, "days"), 2);
+}
+
+}  // namespace
