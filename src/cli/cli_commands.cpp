@@ -64,7 +64,7 @@ int runDemo(QStringList& args) {
     o.chartsEvery = int(charts);
     o.seed = uint64_t(seed);
     const DemoSummary s = makeDemoJournal(dir, o);
-    std::printf("Demo journal in %s: %d days, %d trades, %d charts in %.1f s\n", qPrintable(dir), s.days, s.trades,
+    std::printf("Demo journal in %s: %d days, %d trades, %d charts in %.2f s\n", qPrintable(dir), s.days, s.trades,
                 s.charts, s.seconds);
     return 0;
 }

@@ -186,6 +186,10 @@ double snap(double price, const Instrument& in) {
 
 QString priceText(double price, const Instrument& in) { return QString::number(price, 'f', in.decimals); }
 
+QString counted(qsizetype n, const char* noun) {
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun), n == 1 ? QString() : QStringLiteral("s"));
+}
+
 QString signedMoney(double v) {
     return (v < 0 ? QStringLiteral("-$") : QStringLiteral("+$")) + formatMoney(std::fabs(v), english());
 }
@@ -195,7 +199,7 @@ QString signedMoney(double v) {
 
 QImage renderChart(const Instrument& in, const QString& title, bool dark, Rng& rng) {
     constexpr int W = 1600, H = 900, kBars = 130;
-    const QColor bg = dark ? QColor(19, 23, 34) : QColor(255, 255, 255);
+    const QColor bg = dark ? QColor(19, 23, 34) : QColor(252, 252, 250);
     const QColor grid = dark ? QColor(42, 46, 57) : QColor(230, 233, 240);
     const QColor text = dark ? QColor(178, 181, 190) : QColor(60, 64, 72);
     const QColor up(38, 166, 154), down(239, 83, 80);
@@ -312,8 +316,8 @@ QImage renderChart(const Instrument& in, const QString& title, bool dark, Rng& r
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(row));
         for (int x = 0; x < W; ++x) {
             const uint64_t r = rng.next();
-            if ((r & 15) != 0) continue;
-            const int d = (r & 16) ? 1 : -1;
+            if (r % 40 != 0) continue;
+            const int d = (r >> 32) & 1 ? 1 : -1;
             const QRgb c = line[x];
             line[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) + d, 0, 255),
                            std::clamp(qBlue(c) + d, 0, 255));
@@ -459,7 +463,8 @@ public:
         return dates;
     }
 
-    // Price walks, made backwards from today's levels so the newest days look current.
+    // Prices swing around a trend that ends near today's level, so the newest days look current
+    // and ten years back stays plausible (a plain random walk would wander off to any price).
     void makePrices(qsizetype count) {
         Rng walk(o_.seed ^ 0x5EED5EEDull);
         for (int u = 0; u < kUnderlyings; ++u) {
@@ -467,9 +472,12 @@ public:
             for (const Instrument& i : kInstruments)
                 if (i.underlying == u && !in) in = &i;
             std::vector<double>& series = prices_[size_t(u)];
-            series.assign(size_t(count), in->level);
-            for (qsizetype k = count - 2; k >= 0; --k)
-                series[size_t(k)] = series[size_t(k + 1)] / std::exp(in->drift + in->vol * walk.gauss());
+            series.resize(size_t(count));
+            double swing = 0;
+            for (qsizetype k = 0; k < count; ++k) {
+                swing = 0.995 * swing + in->vol * walk.gauss();
+                series[size_t(k)] = in->level * std::exp(swing - in->drift * double(count - 1 - k));
+            }
         }
     }
 
@@ -499,7 +507,7 @@ public:
                 n = rng_.range(std::max(1, base - spread), base + spread);
         }
         // A trader who gets better over the years, on a market that is kinder on some days.
-        const double winP = 0.50 + 0.09 * progress_ + kDayTypes[dayType_].edge + edge(account);
+        const double skill = -0.015 + 0.06 * progress_ + kDayTypes[dayType_].edge + edge(account);
         const std::array<int, 2>& fav = kFavourites[account % std::size(kFavourites)];
         for (int k = 0; k < n; ++k) {
             Trade t;
@@ -510,21 +518,24 @@ public:
             const Instrument& in = kInstruments[t.instrument];
             t.isLong = rng_.chance(0.55);
             t.setup = dayType_ == kNewsDay && rng_.chance(0.4) ? kNewsFade : rng_.range(0, int(std::size(kSetups)) - 1);
-            const bool win = rng_.chance(winP);
+            // Costs weigh more on small contracts: the odds make up for them, so that each
+            // instrument earns a little on the whole rather than micros bleeding and minis soaring.
+            const MarketValues& mv = markets_[size_t(t.instrument)];
+            const double costR = mv.tickValue > 0 ? mv.cost / (mv.tickValue * in.stopTicks) : 0;
+            const bool win = rng_.chance(0.5 + std::min(costR, 0.3) / 1.4 + skill);
             const int stop = std::max(2, int(std::lround(in.stopTicks * rng_.uniform(0.6, 1.4))));
             TradeLegs& l = t.legs;
             l.contScalp = rng_.range(1, in.maxScalp);
             l.contRunner = rng_.chance(0.35) ? 0 : rng_.range(1, in.maxRunner);
             if (win) {
-                l.ticksScalp = std::max(1, int(std::lround(stop * rng_.uniform(0.6, 1.3))));
-                l.ticksRunner = l.contRunner == 0 || rng_.chance(0.3)
+                l.ticksScalp = std::max(1, int(std::lround(stop * rng_.uniform(0.6, 1.2))));
+                l.ticksRunner = l.contRunner == 0 || rng_.chance(0.35)
                                     ? 0
-                                    : int(std::lround(l.ticksScalp * rng_.uniform(1.0, 2.2)));
+                                    : int(std::lround(l.ticksScalp * rng_.uniform(1.0, 2.0)));
             } else {
-                l.ticksScalp = -std::max(1, int(std::lround(stop * rng_.uniform(0.6, 1.05))));
+                l.ticksScalp = -std::max(1, int(std::lround(stop * rng_.uniform(0.7, 1.1))));
                 l.ticksRunner = l.contRunner == 0 || rng_.chance(0.15) ? 0 : l.ticksScalp;
             }
-            const MarketValues& mv = markets_[size_t(t.instrument)];
             const TradeResult r = calcTrade(l, mv.tickValue, mv.cost);
             t.fees = roundMoney(r.fees);
             t.total = roundMoney(r.total);
@@ -593,9 +604,10 @@ public:
         const int maxLoss = account == 0 ? 500 : account == 1 ? 1000 : 750;
 
         QList<Line> plan;
-        plan << Line{{QStringLiteral("Bias on %1: %2 above %3, support at %4")
-                          .arg(QLatin1String(main.id), bullish ? QStringLiteral("bullish") : QStringLiteral("neutral"),
-                               priceText(bullish ? s1 : r1, main), priceText(s1, main))}};
+        plan << Line{{bullish ? QStringLiteral("Bias on %1: bullish above %2, first target %3")
+                                    .arg(QLatin1String(main.id), priceText(s1, main), priceText(r1, main))
+                              : QStringLiteral("Bias on %1: neutral between %2 and %3")
+                                    .arg(QLatin1String(main.id), priceText(s1, main), priceText(r1, main))}};
         const int a = rng_.range(0, int(std::size(kSetups)) - 1), b = (a + rng_.range(1, 3)) % int(std::size(kSetups));
         plan << Line{{QStringLiteral("Setups to watch: %1, %2").arg(QLatin1String(kSetups[a].name), QLatin1String(kSetups[b].name))}};
         plan << Line{{QStringLiteral("Max loss $%1, at most %2 trades").arg(maxLoss).arg(o_.tradesPerDay + 2)}};
@@ -609,17 +621,19 @@ public:
         if (trades.empty()) {
             execution << Line{{QStringLiteral("No trades: nothing met the rules")}};
         } else {
-            execution << Line{{QStringLiteral("%1 trades, %2 winners, %3 losers")
-                                   .arg(trades.size())
-                                   .arg(winners)
-                                   .arg(qsizetype(trades.size()) - winners)}};
+            execution << Line{{QStringLiteral("%1, %2, %3")
+                                   .arg(counted(qsizetype(trades.size()), "trade"), counted(winners, "winner"),
+                                        counted(qsizetype(trades.size()) - winners, "loser"))}};
             const QColor col = rng_.chance(0.5) ? (result >= 0 ? QColor(0, 128, 0) : QColor(192, 0, 0)) : QColor();
             execution << Line{{QStringLiteral("Day result: ")}, {signedMoney(result), col}};
             const auto best = std::max_element(trades.begin(), trades.end(),
                                                [](const Trade& x, const Trade& y) { return x.total < y.total; });
-            execution << Line{{QStringLiteral("Best trade: %1 on %2, %3")
-                                   .arg(QLatin1String(kSetups[best->setup].name),
-                                        QLatin1String(kInstruments[best->instrument].id), signedMoney(best->total))}};
+            if (best->total > 0)
+                execution << Line{{QStringLiteral("Best trade: %1 on %2, %3")
+                                       .arg(QLatin1String(kSetups[best->setup].name),
+                                            QLatin1String(kInstruments[best->instrument].id), signedMoney(best->total))}};
+            else
+                execution << Line{{QStringLiteral("Not one winner today")}};
             if (result < 0 && rng_.chance(0.5))
                 execution << Line{{QStringLiteral("Broke a rule: traded after the second loser")}};
         }
@@ -632,7 +646,7 @@ public:
 
 private:
     // Each account trades a little better or worse than the others.
-    double edge(int account) const { return ((account * 7) % 5 - 2) * 0.01; }
+    double edge(int account) const { return ((account * 7) % 5 - 2) * 0.005; }
 
     const DemoOptions& o_;
     Rng rng_;

@@ -162,7 +162,7 @@ TEST(DemoJournalDates, LastDayIsTodayOrTheWeekdayBefore) {
         {{2025, 3, 8}, {2025, 3, 7}},    // Saturday
         {{2025, 3, 9}, {2025, 3, 7}},    // Sunday
         {{2025, 3, 10}, {2025, 3, 10}},  // Monday
-        {{2024, 3, 1}, {2024, 3, 1}},    // a year back is 2023-03-01, past no leap day
+        {{2024, 2, 29}, {2024, 2, 29}},  // leap day, Thursday
     };
     for (const Case& c : cases) {
         bm::setTodayOverride(c.today);
@@ -175,7 +175,10 @@ TEST(DemoJournalDates, LastDayIsTodayOrTheWeekdayBefore) {
         db.setPath(docs.file(QStringLiteral("SQBrindlemark.db")));
         const Rows r = rows(db, "SELECT MIN(Date), MAX(Date), COUNT(*) FROM days");
         EXPECT_EQ(r[0][1].toString(), c.last.toString(Qt::ISODate)) << qPrintable(c.today.toString(Qt::ISODate));
-        EXPECT_GT(QDate::fromString(r[0][0].toString(), Qt::ISODate), c.today.addYears(-1));
+        // A year back from the last day: the first weekday after the same date a year earlier.
+        QDate first = c.last.addYears(-1).addDays(1);
+        while (first.dayOfWeek() > 5) first = first.addDays(1);
+        EXPECT_EQ(r[0][0].toString(), first.toString(Qt::ISODate)) << qPrintable(c.today.toString(Qt::ISODate));
         EXPECT_EQ(bmtest::countRows(db, "trades"), 0);
     }
     bm::setTodayOverride(QDate());
@@ -269,7 +272,8 @@ TEST_F(DemoJournal, NotesAreRtfWithTheThreeHeadings) {
         ASSERT_TRUE(n.startsWith("{\\rtf")) << n.left(40).constData();
         for (const char* h : {"Plan", "Execution", "Lessons"}) EXPECT_TRUE(n.contains(h)) << h;
         EXPECT_TRUE(n.contains("\\pn")) << "no bullets";
-        if (n.contains("\\cf1")) ++coloured;
+        // The day result in green or red, besides the link's own blue.
+        if (n.contains("\\red0\\green128\\blue0") || n.contains("\\red192\\green0\\blue0")) ++coloured;
         if (n.contains("HYPERLINK")) ++linked;
     }
     EXPECT_GT(withNotes, days.size() * 7 / 10);

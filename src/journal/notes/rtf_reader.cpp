@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,18 +117,19 @@ const std::vector<WordEntry>& wordTable() {
               "listpicture", "mmathPr", "pnseclvl", "pntxta", "pntxtb", "protusertbl",
               "wgrffmtfilter", "nextfile", "blipuid"})
             t.push_back({d, W::SkipDest});
-        std::sort(t.begin(), t.end(),
-                  [](const WordEntry& a, const WordEntry& b) { return a.name < b.name; });
         return t;
     }();
     return table;
 }
 
 W lookupWord(std::string_view name) {
-    const auto& t = wordTable();
-    auto it = std::lower_bound(t.begin(), t.end(), name,
-                               [](const WordEntry& e, std::string_view n) { return e.name < n; });
-    return it != t.end() && it->name == name ? it->word : W::Unknown;
+    static const std::unordered_map<std::string_view, W> words = [] {
+        std::unordered_map<std::string_view, W> m;
+        for (const WordEntry& e : wordTable()) m.emplace(e.name, e.word);
+        return m;
+    }();
+    const auto it = words.find(name);
+    return it != words.end() ? it->second : W::Unknown;
 }
 
 struct CharState {

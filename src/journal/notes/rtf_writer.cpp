@@ -69,7 +69,8 @@ void writeText(Out& out, QStringView text, bool fieldArgument = false) {
         case 0xFFFC: case 0xFDD0: case 0xFDD1: continue;  // images and frame marks are no text
         case u'"':
             if (fieldArgument) {
-                out.symbol("%22");
+                // A quote would end the argument; the address keeps it URL-encoded.
+                for (char ch : {'%', '2', '2'}) out.character(ch);
                 continue;
             }
             break;

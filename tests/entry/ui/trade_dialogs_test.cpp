@@ -305,7 +305,10 @@ TEST_F(TradeDialogTest, SaveCalculatesFromTheLegsAsTheyStand) {
         QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
     });
     const int id = newestTrade();
-    EXPECT_EQ(trade("ContScalp", id), "1");
+    // The typed contracts and the three legs the dialog opened with are all stored.
+    EXPECT_EQ(trade("ContScalp", id) + "|" + trade("TicksScalp", id) + "|" + trade("ContRunner", id) + "|" +
+                  trade("TicksRunner", id),
+              "1|4|5|20");
     EXPECT_EQ(trade("SumFees", id), "3.72");
     EXPECT_EQ(trade("SumTotal", id), "126.28");  // (1 x 4 + 5 x 20) x 1.25 - 6 x 0.62
 }
@@ -459,8 +462,12 @@ QStringList tabChain(Dialog& d, QWidget* first) {
     QWidget* w = first;
     do {
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(&d) && w->isEnabled() &&
-            w->window() == &d)
-            names << w->objectName();
+            w->window() == &d) {
+            // The two direction buttons are one stop, as a radio group is in Qt: which of them
+            // takes it follows the focus history; the arrow keys switch between them.
+            const QString name = qobject_cast<QRadioButton*>(w) ? QStringLiteral("Direction") : w->objectName();
+            if (names.isEmpty() || names.last() != name) names << name;
+        }
         w = w->nextInFocusChain();
     } while (w != first);
     return names;
@@ -493,18 +500,18 @@ TEST_F(TradeDialogTest, BothDialogsShowTheSameControlsInTheirOwnTabOrder) {
                                 "Market",      "Note",            "Remark",         "Result",    "Save",
                                 "Short",       "Tick runner",     "Ticks Scalp",    "Total cost", "Trade setup"};
     common.sort();
-    EXPECT_EQ(captions(n), common);
+    EXPECT_EQ(captions(n).join('|').toStdString(), common.join('|').toStdString());
     QStringList withCalc = common;
     withCalc << "Calculate";
     withCalc.sort();
-    EXPECT_EQ(captions(e), withCalc);
+    EXPECT_EQ(captions(e).join('|').toStdString(), withCalc.join('|').toStdString());
 
-    EXPECT_EQ(tabChain(n, n.dbLookUpMarket),
-              QStringList({"dbLookUpMarket", "rbLong", "rbShort", "dbLookUpSetup", "dbEditContScalp",
-                           "dbEditTickScalp", "dbEditContRunner", "dbEditTickRunner", "dbEditRemark", "dbMemoNote"}));
-    EXPECT_EQ(tabChain(e, e.rbLong),
-              QStringList({"rbLong", "rbShort", "dbLookUpSetup", "dbEditContScalp", "dbEditTickScalp",
-                           "dbEditContRunner", "dbEditTickRunner", "dbEditRemark", "dbMemoNote", "dbLookUpMarket"}));
+    EXPECT_EQ(tabChain(n, n.dbLookUpMarket).join(' ').toStdString(),
+              "dbLookUpMarket Direction dbLookUpSetup dbEditContScalp dbEditTickScalp dbEditContRunner "
+              "dbEditTickRunner dbEditRemark dbMemoNote");
+    EXPECT_EQ(tabChain(e, e.rbLong).join(' ').toStdString(),
+              "Direction dbLookUpSetup dbEditContScalp dbEditTickScalp dbEditContRunner dbEditTickRunner "
+              "dbEditRemark dbMemoNote dbLookUpMarket");
 
     EXPECT_TRUE(n.dbEditTotalCost->isReadOnly());
     EXPECT_TRUE(n.dbEditResult->isReadOnly());
