@@ -321,11 +321,19 @@ bool writeJson(const std::vector<Case>& cases, const QString& path) {
     return f.write(QJsonDocument(all).toJson()) > 0;
 }
 
+// The offscreen platform says this once for every window shown; it is no news here.
+void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    if (msg.contains(QLatin1String("propagateSizeHints"))) return;
+    if (previous) previous(type, ctx, msg);
+}
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: brindlemark-bench [--json FILE] [--data-dir DIR] [--runs N]\n"
+                 "usage: brindlemark-bench [--json FILE] [--data-dir DIR] [--runs N] [--only CASE]\n"
                  "  Builds a ten-year demo journal in a temporary folder (or works on a copy of DIR) and\n"
-                 "  prints each case as: case  ours  limit  ratio. --runs: timed runs per case (default 9).\n");
+                 "  prints each case as: case  ours  limit  ratio. --runs: timed runs per case (default 9).\n"
+                 "  --only: time just that case (startup, month_switch or range_all), for profiling.\n");
     return 2;
 }
 
@@ -333,6 +341,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     applyVisualStyle(app);
     CountingMessages shown;
@@ -340,13 +349,15 @@ int main(int argc, char** argv) {
 
     QStringList args = app.arguments();
     args.removeFirst();
-    QString jsonPath, dataDir;
+    QString jsonPath, dataDir, only;
     int runs = 9;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
         if (i + 1 >= args.size()) return usage();
         if (a == QLatin1String("--json"))
             jsonPath = args[++i];
+        else if (a == QLatin1String("--only"))
+            only = args[++i];
         else if (a == QLatin1String("--data-dir"))
             dataDir = args[++i];
         else if (a == QLatin1String("--runs")) {
@@ -374,8 +385,9 @@ int main(int argc, char** argv) {
     }
     bm::setDocumentsFolderOverride(docs.path());
 
+    auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     std::vector<Case> cases;
-    cases.push_back(measureStartup(runs));
+    if (wanted("startup")) cases.push_back(measureStartup(runs));
 
     TdbModule dm;
     TFormMain w(dm);
@@ -389,8 +401,12 @@ int main(int argc, char** argv) {
                 qPrintable(withCommas(scalar(db, "SELECT COUNT(*) FROM DayCharts"))),
                 double(QFileInfo(TdbModule::databasePath()).size()) / (1024.0 * 1024.0));
 
-    cases.push_back(measureMonthSwitch(w, 2 * runs + 1));
-    cases.push_back(measureRangeAll(w, runs, dayRows));
+    if (wanted("month_switch")) cases.push_back(measureMonthSwitch(w, 2 * runs + 1));
+    if (wanted("range_all")) cases.push_back(measureRangeAll(w, runs, dayRows));
+    if (!only.isEmpty()) {
+        print(cases);
+        return 0;
+    }
     cases.push_back(notBuilt(QStringLiteral("stats_all"), QStringLiteral("the statistics page does not exist yet")));
     cases.push_back(notBuilt(QStringLiteral("import_nt8"), QStringLiteral("the trade import does not exist yet")));
 

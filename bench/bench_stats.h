@@ -28,8 +28,8 @@ inline double timeMs(const std::function<void()>& f) {
 inline double peakRssMb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine();
+    // A /proc file reports size 0: read it whole rather than up to its "end".
+    for (const QByteArray& line : f.readAll().split('\n')) {
         if (!line.startsWith("VmHWM:")) continue;
         const QList<QByteArray> parts = line.mid(6).simplified().split(' ');
         bool ok = false;

@@ -688,8 +688,11 @@ void DataSet::postRecord() {
         idx = currentIndex();
         rows_[size_t(idx)] = buffer_;
     }
-    if (inserting || !activeKeys_.empty()) {
-        // Without a sort index an edited row keeps its place; only an index can move it.
+    // An edited row keeps its place while it still sorts there; only a changed key moves it.
+    const bool stillInOrder = !inserting && (activeKeys_.empty() ||
+                                             ((pos_ == 0 || !lessRow(idx, order_[size_t(pos_ - 1)])) &&
+                                              (pos_ + 1 >= int(order_.size()) || !lessRow(order_[size_t(pos_ + 1)], idx))));
+    if (!stillInOrder) {
         if (!inserting) order_.erase(order_.begin() + pos_);
         placeCurrent(idx);
     }

@@ -659,6 +659,28 @@ TEST_F(DataSetModuleTest, EditedRowKeepsItsPlaceWithoutASortIndex) {
     EXPECT_EQ(names, (std::vector<QString>{"A", "B", "C"}));
 }
 
+TEST_F(DataSetModuleTest, EditedTradeKeepsItsPlaceAmongTiesOfTheSortIndex) {
+    const int day = addDay(db, kMar5);
+    addTrade(db, day, QStringLiteral("ES"), 10);
+    addTrade(db, day, QStringLiteral("NQ"), 20);
+    addTrade(db, day, QStringLiteral("CL"), 30);
+    m.qryDays.setSql(QStringLiteral("SELECT * FROM DAYS WHERE 1=1"));
+    m.qryDays.open();
+    m.qryTrades.open();
+    auto markets = [&] {
+        std::vector<QString> out;
+        for (int p = 0; p < m.qryTrades.recordCount(); ++p)
+            out.push_back(DataSet::textOf(m.qryTrades.valueAt(p, m.qryTrades.fieldIndex(QStringLiteral("Market")))));
+        return out;
+    };
+    m.qryTrades.moveTo(0);
+    m.qryTrades.edit();
+    m.qryTrades.setValue(QStringLiteral("SumTotal"), 11.0);
+    m.qryTrades.post();
+    EXPECT_EQ(m.qryTrades.recNo(), 0);
+    EXPECT_EQ(markets(), (std::vector<QString>{"ES", "NQ", "CL"}));
+}
+
 // ---------------------------------------------------------------------------- master-detail
 
 class DataSetMasterDetailTest : public DataSetModuleTest {
