@@ -36,7 +36,7 @@ TfrNewTradeDay::TfrNewTradeDay(TdbModule& dm, TFormMain& main, QWidget* parent)
     editDescription = new QLineEdit(this);
     editDescription->setObjectName(QStringLiteral("editDescription"));
     editDescription->setMaxLength(100);
-    editDescription->setMinimumWidth(280);
+    editDescription->setMinimumWidth(420);
     cbAccount = new QComboBox(this);
     cbAccount->setObjectName(QStringLiteral("cbAccount"));
     cbAccount->setEditable(true);
@@ -93,6 +93,7 @@ void TfrNewTradeDay::FormActivate() {
         if (!date.isValid()) date = bm::today();
         dtpDate->setDate(date);
         editDescription->setText(row ? days.asString(QStringLiteral("Description")) : QString());
+        editDescription->setCursorPosition(0);
 
         cbAccount->clear();
         for (int i = 0; i < main_.cbAccount->count(); ++i)
