@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "store/maintenance.h"
+#include "widgets/icons.h"
 
 using bm::DataSet;
 using bm::GridColumn;
@@ -30,9 +31,11 @@ using bm::GridColumn;
 namespace {
 constexpr const char* kDownloadPage = "https://brindlemark.app/download";
 
-QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const QString& text = {}) {
+QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const QString& text = {});
+QToolButton* toolButton(QWidget* parent, bm::IconKind icon, const QString& hint, const QString& text = {});
+QToolButton* toolButton(QWidget* parent, const QIcon& icon, const QString& hint, const QString& text = {}) {
     auto* b = new QToolButton(parent);
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(icon);
     b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setIconSize(QSize(22, 22));
@@ -41,6 +44,13 @@ QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QStr
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     return b;
+}
+
+QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const QString& text) {
+    return toolButton(parent, parent->style()->standardIcon(icon), hint, text);
+}
+QToolButton* toolButton(QWidget* parent, bm::IconKind icon, const QString& hint, const QString& text) {
+    return toolButton(parent, bm::appIcon(icon), hint, text);
 }
 
 QString dateCell(const QVariant& v) {
@@ -77,9 +87,9 @@ QWidget* TFormMain::buildTopBar() {
     bar->setFrameShape(QFrame::StyledPanel);
     auto* lay = new QHBoxLayout(bar);
     lay->setContentsMargins(6, 4, 6, 4);
-    spBtnNewDay = toolButton(bar, QStyle::SP_FileDialogNewFolder, QStringLiteral("Add a new trading day"));
-    spBtnNewTrade = toolButton(bar, QStyle::SP_FileIcon, QStringLiteral("Add a new trade"));
-    spBtnNewChart = toolButton(bar, QStyle::SP_DesktopIcon, QStringLiteral("Add a new chart"));
+    spBtnNewDay = toolButton(bar, bm::IconKind::NewDay, QStringLiteral("Add a new trading day"));
+    spBtnNewTrade = toolButton(bar, bm::IconKind::NewTrade, QStringLiteral("Add a new trade"));
+    spBtnNewChart = toolButton(bar, bm::IconKind::NewChart, QStringLiteral("Add a new chart"));
     spBtnNewChart->setEnabled(false);  // chart capture arrives with the chart images
     lay->addWidget(spBtnNewDay);
     lay->addWidget(spBtnNewTrade);
@@ -95,12 +105,12 @@ QWidget* TFormMain::buildTopBar() {
     cbAccount->setMinimumWidth(180);
     lay->addWidget(cbAccount);
     lay->addSpacing(12);
-    spBtnImport = toolButton(bar, QStyle::SP_DialogOpenButton, QStringLiteral("Import trades from file"));
-    spBtnSettings = toolButton(bar, QStyle::SP_FileDialogDetailedView, QStringLiteral("Open settings"));
+    spBtnImport = toolButton(bar, bm::IconKind::Import, QStringLiteral("Import trades from file"));
+    spBtnSettings = toolButton(bar, bm::IconKind::Settings, QStringLiteral("Open settings"));
     spBtnDonation = toolButton(
-        bar, QStyle::SP_DialogYesButton,
+        bar, bm::IconKind::Donation,
         QStringLiteral("If you enjoy my software, consider making a donation to help keep it free and updated."));
-    spBtnAbout = toolButton(bar, QStyle::SP_MessageBoxInformation, QStringLiteral("License and version number"));
+    spBtnAbout = toolButton(bar, bm::IconKind::About, QStringLiteral("License and version number"));
     spBtnImport->setEnabled(false);    // the import window is not built yet
     spBtnSettings->setEnabled(false);  // the settings window is not built yet
     spBtnAbout->setEnabled(false);     // the about box is not built yet
@@ -129,7 +139,7 @@ QWidget* TFormMain::buildLeftPanel() {
     sbMonthNext = toolButton(nav, QStyle::SP_ArrowRight, QStringLiteral("Next month"));
     sbYearPrior = toolButton(nav, QStyle::SP_ArrowLeft, QStringLiteral("Previous year"));
     sbYearNext = toolButton(nav, QStyle::SP_ArrowRight, QStringLiteral("Next year"));
-    sbCurrentDay = toolButton(nav, QStyle::SP_BrowserReload, QStringLiteral("Current month"), QStringLiteral("Today"));
+    sbCurrentDay = toolButton(nav, bm::IconKind::Today, QStringLiteral("Current month"), QStringLiteral("Today"));
     lblMonth = new QLabel(nav);
     lblYear = new QLabel(nav);
     for (QLabel* l : {lblMonth, lblYear}) {
@@ -192,7 +202,7 @@ QWidget* TFormMain::buildLeftPanel() {
     v->addWidget(pnlCalendar);
 
     auto* tagRow = new QHBoxLayout;
-    spBtnAddTag = toolButton(left, QStyle::SP_FileDialogContentsView, QStringLiteral("Add or remove tags for selected day"),
+    spBtnAddTag = toolButton(left, bm::IconKind::Tags, QStringLiteral("Add or remove tags for selected day"),
                              QStringLiteral("Tags"));
     spBtnAddTag->setEnabled(false);  // the tag dialog is not built yet
     pnlTags = new QWidget(left);

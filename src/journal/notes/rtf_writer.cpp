@@ -203,7 +203,8 @@ private:
             }
         }
         for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
-            addFormat(block.charFormat());
+            // Only an empty paragraph writes its own character format (blockText).
+            if (block.length() <= 1) addFormat(block.charFormat());
             for (auto it = block.begin(); !it.atEnd(); ++it) addFormat(it.fragment().charFormat());
         }
     }

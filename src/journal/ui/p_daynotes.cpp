@@ -123,6 +123,45 @@ QIcon templateIcon() {
     });
 }
 
+QIcon copyIcon() {
+    return glyphIcon([](QPainter& p) {
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 3.5, 9, 11));
+        p.drawRect(QRectF(7.5, 6.5, 9, 11));
+    });
+}
+
+QIcon pasteIcon() {
+    return glyphIcon([](QPainter& p) {
+        p.setBrush(QColor(0xE8, 0xD3, 0xA2));
+        p.drawRoundedRect(QRectF(3.5, 3.5, 13, 15), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7, 2, 6, 3.5));
+        p.drawRect(QRectF(6.5, 8.5, 9, 8));
+    });
+}
+
+QIcon undoIcon() {
+    return glyphIcon([](QPainter& p) {
+        QPainterPath arc;
+        arc.moveTo(5, 9);
+        arc.cubicTo(9, 4, 17, 5, 16.5, 12);
+        arc.cubicTo(16, 16, 12, 17, 9, 16);
+        p.drawPath(arc);
+        p.drawLine(QPointF(5, 9), QPointF(5, 4.5));
+        p.drawLine(QPointF(5, 9), QPointF(9.5, 9.5));
+    });
+}
+
+QIcon cutIcon() {
+    return glyphIcon([](QPainter& p) {
+        p.drawEllipse(QPointF(6, 15), 2.5, 2.5);
+        p.drawEllipse(QPointF(14, 15), 2.5, 2.5);
+        p.drawLine(QPointF(7.5, 13), QPointF(14, 3));
+        p.drawLine(QPointF(12.5, 13), QPointF(6, 3));
+    });
+}
+
 bool hasBullets(const QTextCursor& c) { return c.currentList() != nullptr; }
 
 }  // namespace
@@ -294,13 +333,13 @@ TDayNotesPage::TDayNotesPage(bm::DataSet& days, std::function<QString()> templat
     FormatRichEditAlignRight1 = add(QStringLiteral("Align Right"), alignIcon(Qt::AlignRight), {}, true, align(Qt::AlignRight));
     FormatRichEditAlignCenter1 = add(QStringLiteral("Center"), alignIcon(Qt::AlignHCenter), {}, true, align(Qt::AlignHCenter));
     ActionToolBarDayNotes->addSeparator();
-    EditCut1 = add(QStringLiteral("Cut"), QIcon::fromTheme(QStringLiteral("edit-cut"), letterIcon(QStringLiteral("✂"), false, false, false)),
+    EditCut1 = add(QStringLiteral("Cut"), cutIcon(),
                    QKeySequence::Cut, false, [ed] { ed->cut(); });
-    EditCopy1 = add(QStringLiteral("Copy"), QIcon::fromTheme(QStringLiteral("edit-copy"), st->standardIcon(QStyle::SP_FileDialogDetailedView)),
+    EditCopy1 = add(QStringLiteral("Copy"), copyIcon(),
                     QKeySequence::Copy, false, [ed] { ed->copy(); });
-    EditPaste1 = add(QStringLiteral("Paste"), QIcon::fromTheme(QStringLiteral("edit-paste"), st->standardIcon(QStyle::SP_DialogApplyButton)),
+    EditPaste1 = add(QStringLiteral("Paste"), pasteIcon(),
                      QKeySequence::Paste, false, [ed] { ed->paste(); });
-    EditUndo1 = add(QStringLiteral("Undo"), QIcon::fromTheme(QStringLiteral("edit-undo"), st->standardIcon(QStyle::SP_ArrowBack)),
+    EditUndo1 = add(QStringLiteral("Undo"), undoIcon(),
                     QKeySequence::Undo, false, [ed] { ed->undo(); });
     ActionToolBarDayNotes->addSeparator();
     InsertTemplate = add(QStringLiteral("Template"), templateIcon(), {}, false, [this] { InsertTemplateExecute(); });
