@@ -322,10 +322,10 @@ bool writeJson(const std::vector<Case>& cases, const QString& path) {
 }
 
 // The offscreen platform says this once for every window shown; it is no news here.
+QtMessageHandler g_qtHandler = nullptr;
 void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
     if (msg.contains(QLatin1String("propagateSizeHints"))) return;
-    if (previous) previous(type, ctx, msg);
+    if (g_qtHandler) g_qtHandler(type, ctx, msg);
 }
 
 int usage() {
@@ -341,7 +341,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietHandler);
+    g_qtHandler = qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     applyVisualStyle(app);
     CountingMessages shown;

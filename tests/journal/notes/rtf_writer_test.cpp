@@ -115,6 +115,29 @@ TEST(RtfWriter, WritesLinksAsHyperlinkFields) {
     EXPECT_EQ(bmtest::describeAt(back, 0), "font=Segoe UI size=10 link=https://x.test/?a=1&b={2}");
 }
 
+TEST(RtfWriter, SavingAReadNoteAgainGivesTheSameBytes) {
+    const struct {
+        QByteArray note;
+        QString firstCharacter;  // as read back from the saved note
+    } cases[] = {
+        {"{\\rtf1{\\fonttbl{\\f0 Cal\tibri;}}\\f0\\fs1 tiny}", "font=Calibri size=0.5"},
+        {"{\\rtf1 " + QByteArray(137, 'x') +
+             "{\\field{\\*\\fldinst HYPERLINK \"https://x.test/?q=\\\\\"a b\\\\\"\"}{\\fldrslt " +
+             QByteArray(300, 'y') + "}}}",
+         "font=DejaVu Sans size=10"},
+    };
+    for (const auto& c : cases) {
+        QTextDocument first;
+        bm::readRtf(c.note, first, QFont("DejaVu Sans", 10));
+        const QByteArray saved = bm::writeRtf(first);
+        QTextDocument second;
+        bm::readRtf(saved, second, first.defaultFont());
+        EXPECT_EQ(blockText(second), blockText(first)) << saved.toStdString();
+        EXPECT_EQ(bmtest::describeAt(second, 0), c.firstCharacter) << saved.toStdString();
+        EXPECT_EQ(bm::writeRtf(second), saved) << c.note.toStdString();
+    }
+}
+
 // --- round trip over generated documents -------------------------------------------------
 
 class Generator {
