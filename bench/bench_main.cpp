@@ -403,22 +403,26 @@ int main(int argc, char** argv) {
 
     if (wanted("month_switch")) cases.push_back(measureMonthSwitch(w, 2 * runs + 1));
     if (wanted("range_all")) cases.push_back(measureRangeAll(w, runs, dayRows));
-    if (!only.isEmpty()) {
-        print(cases);
-        return 0;
+    if (only.isEmpty()) {
+        cases.push_back(notBuilt(QStringLiteral("stats_all"), QStringLiteral("the statistics page does not exist yet")));
+        cases.push_back(notBuilt(QStringLiteral("import_nt8"), QStringLiteral("the trade import does not exist yet")));
+        Case rss(QStringLiteral("peak_rss"));
+        rss.unit = QStringLiteral("MB");
+        rss.ours = bench::peakRssMb();
+        rss.goal = QStringLiteral("<= 200 MB");
+        rss.met = rss.ours >= 0 && rss.ours <= 200;
+        rss.detail = QStringLiteral("after range All; stats not built");
+        cases.push_back(rss);
     }
-    cases.push_back(notBuilt(QStringLiteral("stats_all"), QStringLiteral("the statistics page does not exist yet")));
-    cases.push_back(notBuilt(QStringLiteral("import_nt8"), QStringLiteral("the trade import does not exist yet")));
-
-    Case rss(QStringLiteral("peak_rss"));
-    rss.unit = QStringLiteral("MB");
-    rss.ours = bench::peakRssMb();
-    rss.goal = QStringLiteral("<= 200 MB");
-    rss.met = rss.ours >= 0 && rss.ours <= 200;
-    rss.detail = QStringLiteral("after range All; stats not built");
-    cases.push_back(rss);
 
     print(cases);
+    // Where start-up goes: the integrity check that FormCreate runs reads the whole file.
+    if (wanted("startup")) {
+        Reader check(db, QStringLiteral("PRAGMA integrity_check"));
+        std::vector<double> t;
+        for (int i = 0; i < 3; ++i) t.push_back(timeMs([&] { check.read(); }));
+        std::printf("note: of startup, PRAGMA integrity_check alone takes %.2f ms on this journal\n", median(t));
+    }
     w.close();
     if (!jsonPath.isEmpty() && !writeJson(cases, jsonPath)) fatal(QStringLiteral("cannot write %1").arg(jsonPath));
     bm::setMessages(nullptr);

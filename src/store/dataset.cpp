@@ -94,6 +94,14 @@ QString quoteName(const QString& n) { return '"' + QString(n).replace('"', "\"\"
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// Names sort as a reader expects, "apex" before "IB"; letter case only breaks ties.
+int compareText(const QString& ta, const QString& tb) {
+    if (ta == tb) return 0;
+    int c = QString::compare(ta, tb, Qt::CaseInsensitive);
+    if (c == 0) c = QString::compare(ta, tb, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 }  // namespace
 
 DataSet::DataSet(Database& db, const QString& name, QObject* parent) : QObject(parent), db_(db), name_(name) {
@@ -769,11 +777,11 @@ int DataSet::compareValues(const QVariant& a, const QVariant& b) const {
         const int c = a.toByteArray().compare(b.toByteArray());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    // Names sort as a reader expects, "apex" before "IB"; letter case only breaks ties.
-    const QString ta = textOf(a), tb = textOf(b);
-    int c = QString::compare(ta, tb, Qt::CaseInsensitive);
-    if (c == 0) c = QString::compare(ta, tb, Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    // Text columns (dates too) compare in place: sorting the whole list makes tens of thousands
+    // of comparisons, and copying both values to text for each took a third of the sort.
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return compareText(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
+    return compareText(textOf(a), textOf(b));
 }
 
 bool DataSet::lessRow(int a, int b) const {

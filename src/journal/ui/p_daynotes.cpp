@@ -246,11 +246,13 @@ void RichEditLink::load(const QVariant& v) {
                              : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
                                                                    : v.toString().toUtf8();
     doc->setUndoRedoEnabled(false);
+    const QFont font = defaultNoteFont();
     if (bytes.isEmpty())
         doc->clear();
     else
-        bm::readRtf(bytes, *doc, defaultNoteFont());
-    doc->setDefaultFont(defaultNoteFont());
+        bm::readRtf(bytes, *doc, font);
+    // Setting the default font lays the whole note out again, even when it is the same font.
+    if (doc->defaultFont() != font) doc->setDefaultFont(font);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
     edit_->setEnabled(ds_.isActive() && ds_.hasCurrent());
