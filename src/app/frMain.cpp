@@ -393,6 +393,8 @@ bm::DayListState TFormMain::dayListState() const {
 
 void TFormMain::FilterDaysQuery() {
     DataSet& days = dm_.qryDays;
+    // The day list first, so its details are fetched while they are still held back.
+    const bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
     days.close();
     const bm::DayListQuery q = bm::buildDayListQuery(dayListState());
     days.setSql(q.sql);

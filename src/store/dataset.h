@@ -207,4 +207,21 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> beforePost_;
 };
 
+// Holds back the display updates of several data sets for a scope and resumes them in the given
+// order, so that a rebuild shows its result once instead of at every step.
+class ControlsDisabled {
+public:
+    ControlsDisabled(std::initializer_list<DataSet*> sets) : sets_(sets) {
+        for (DataSet* d : sets_) d->disableControls();
+    }
+    ~ControlsDisabled() {
+        for (DataSet* d : sets_) d->enableControls();
+    }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    std::vector<DataSet*> sets_;
+};
+
 }  // namespace bm

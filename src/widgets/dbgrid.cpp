@@ -60,25 +60,40 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
 }
 
 void CellColorDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QVariant bg = index.data(Qt::BackgroundRole);
-    if (!bg.isValid()) {
-        QStyledItemDelegate::paint(p, option, index);
-        return;
-    }
+    // Grid cells hold one line of text: painting it directly lays the text out once, where the
+    // style's generic item painting lays it out several times per cell.
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    p->fillRect(opt.rect, bg.value<QColor>());
-    if (opt.state & QStyle::State_Selected) {
-        // Keep the result colour readable in the selected row: a frame marks the selection.
-        p->save();
-        p->setPen(opt.palette.color(QPalette::Highlight));
-        p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
-        p->restore();
+    const QVariant bg = index.data(Qt::BackgroundRole);
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled)
+                                           ? ((opt.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive)
+                                           : QPalette::Disabled;
+    QColor textColor = opt.palette.color(group, QPalette::Text);
+    if (bg.isValid()) {
+        p->fillRect(opt.rect, bg.value<QColor>());
+        if (selected) {
+            // Keep the result colour readable in the selected row: a frame marks the selection.
+            p->save();
+            p->setPen(opt.palette.color(group, QPalette::Highlight));
+            p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
+            p->restore();
+        }
+    } else if (selected) {
+        p->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+        textColor = opt.palette.color(group, QPalette::HighlightedText);
     }
-    opt.state &= ~QStyle::State_Selected;
-    opt.backgroundBrush = Qt::NoBrush;
-    opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::Text));
-    QStyledItemDelegate::paint(p, opt, index);
+    if (opt.text.isEmpty()) return;
+    const int margin = opt.widget ? opt.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1 : 3;
+    const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+    const QString text = opt.fontMetrics.horizontalAdvance(opt.text) <= r.width()
+                             ? opt.text
+                             : opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, r.width());
+    p->save();
+    p->setFont(opt.font);
+    p->setPen(textColor);
+    p->drawText(r, int(opt.displayAlignment) | Qt::TextSingleLine, text);
+    p->restore();
 }
 
 DBGrid::DBGrid(DataSet& ds, std::vector<GridColumn> columns, QWidget* parent)
