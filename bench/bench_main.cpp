@@ -393,6 +393,8 @@ int main(int argc, char** argv) {
     TFormMain w(dm);
     w.FormCreate();
     showAndSettle(&w);
+    // The integrity check reads the whole file beside the window; let it finish before timing.
+    w.waitForIntegrityCheck();
     sqlite3* db = dm.conBrindlemark.handle();
     const int dayRows = int(scalar(db, "SELECT COUNT(*) FROM days"));
     std::printf("journal: %s day rows, %s trades, %s charts, %.1f MB (the brief's 2 x 252 x 10 = 5,040; the demo "
@@ -416,12 +418,12 @@ int main(int argc, char** argv) {
     }
 
     print(cases);
-    // Where start-up goes: the integrity check that FormCreate runs reads the whole file.
+    // The integrity check that start-up begins runs on a connection of its own beside the window.
     if (wanted("startup")) {
         Reader check(db, QStringLiteral("PRAGMA integrity_check"));
         std::vector<double> t;
         for (int i = 0; i < 3; ++i) t.push_back(timeMs([&] { check.read(); }));
-        std::printf("note: of startup, PRAGMA integrity_check alone takes %.2f ms on this journal\n", median(t));
+        std::printf("note: the integrity check, run beside the window after start-up, reads the whole file in %.2f ms\n", median(t));
     }
     w.close();
     if (!jsonPath.isEmpty() && !writeJson(cases, jsonPath)) fatal(QStringLiteral("cannot write %1").arg(jsonPath));

@@ -63,7 +63,16 @@ TFormMain::TFormMain(TdbModule& dm, QWidget* parent) : QMainWindow(parent), dm_(
     setWindowTitle(QStringLiteral("Brindlemark"));
     buildUi();
     resize(1280, 800);
+    integrityCheck_ = new bm::BackgroundIntegrityCheck(this);
+    connect(integrityCheck_, &bm::BackgroundIntegrityCheck::finished, this, [](bool ok, const QString& error) {
+        if (!error.isEmpty())
+            bm::messages().error(error);
+        else if (!ok)
+            bm::messages().plain(QStringLiteral("Database integrity check failed!"));
+    });
 }
+
+void TFormMain::waitForIntegrityCheck() { integrityCheck_->wait(); }
 
 TFormMain::~TFormMain() = default;
 
@@ -358,7 +367,8 @@ void TFormMain::FormCreate() {
         dm_.qryAccounts.open();
         PopulateCbAccount();
         dm_.qrySetups.open();
-        if (!bm::databaseIntegrityOk(dm_.qryTemp)) bm::messages().plain(QStringLiteral("Database integrity check failed!"));
+        // The check reads the whole file; it runs on a connection of its own and reports when done.
+        integrityCheck_->start(dm_.conBrindlemark.path());
         bm::initializeIndexes(dm_.qryTemp);
         FilterDaysQuery();
         showDayNotesPage();
@@ -369,6 +379,7 @@ void TFormMain::FormCreate() {
 void TFormMain::FormClose() {
     if (closed_) return;
     closed_ = true;
+    integrityCheck_->cancel();
     for (DataSet* d : {&dm_.qryTrades, &dm_.qryCharts, &dm_.qryDays, &dm_.qryMarket}) d->close();
     dm_.conBrindlemark.close();
 }

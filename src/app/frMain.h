@@ -10,6 +10,7 @@
 
 #include "journal/daylist_query.h"
 #include "settings/settings_values.h"
+#include "store/integrity_check.h"
 #include "store/p_dbmodule.h"
 #include "widgets/dbgrid.h"
 #include "widgets/field_links.h"
@@ -34,6 +35,8 @@ public:
     void FormClose();
     void ReadSettings();
     void GetFileInfo();
+    // The integrity check runs beside the window; this waits for its verdict (tests, tools).
+    void waitForIntegrityCheck();
 
     // --- state the other windows use -----------------------------------------------
     QString HomePath_;
@@ -139,5 +142,6 @@ private:
     void setNavigationEnabled();
 
     TdbModule& dm_;
+    bm::BackgroundIntegrityCheck* integrityCheck_ = nullptr;
     bool closed_ = false;
 };

@@ -138,6 +138,29 @@ TEST_F(MainWindowTest, DamagedDatabaseAndGarbageSettingsDoNotCrash) {
     EXPECT_TRUE(w->settings.colorDay);
 }
 
+TEST_F(MainWindowTest, IntegrityCheckRunsBesideTheWindowAndReportsAFailure) {
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    for (int d = 1; d <= 20; ++d) addDay(db, QDate(2025, 3, d));
+    db.exec("CREATE INDEX idx_days_monthno_yearno ON days (MonthNo, YearNo)");
+    start();
+    w->waitForIntegrityCheck();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    stop();
+
+    // The index's definition no longer matches what it holds: the check fails, the journal opens.
+    db.exec("PRAGMA writable_schema = ON");
+    db.exec("UPDATE sqlite_master SET sql = 'CREATE INDEX idx_days_monthno_yearno ON days (DayNo, YearNo)' "
+            "WHERE name = 'idx_days_monthno_yearno'");
+    db.close();
+    start();
+    EXPECT_EQ(dm->qryDays.recordCount(), 20);
+    w->waitForIntegrityCheck();
+    EXPECT_EQ(msgs.all(), QStringList({"plain: Database integrity check failed!"}));
+    w->waitForIntegrityCheck();  // delivered once only
+    EXPECT_EQ(msgs.shown.size(), 1u);
+}
+
 TEST_F(MainWindowTest, NavigationStepsMonthsAndYearsAcrossBoundaries) {
     bm::Database db;
     db.setPath(bmtest::makeJournal(docs));

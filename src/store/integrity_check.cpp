@@ -1,0 +1,89 @@
+#include "store/integrity_check.h"
+
+#include <sqlite3.h>
+
+namespace bm {
+
+BackgroundIntegrityCheck::BackgroundIntegrityCheck(QObject* parent) : QObject(parent) {}
+
+BackgroundIntegrityCheck::~BackgroundIntegrityCheck() { cancel(); }
+
+void BackgroundIntegrityCheck::start(const QString& databasePath) {
+    cancel();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = false;
+        ok_ = false;
+        error_.clear();
+    }
+    delivered_ = false;
+    const QByteArray path = databasePath.toUtf8();
+    worker_ = std::thread([this, path] {
+        sqlite3* db = nullptr;
+        bool ok = false;
+        QString error;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        } else {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                conn_ = db;
+            }
+            sqlite3_busy_timeout(db, 2000);
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK) {
+                error = QString::fromUtf8(sqlite3_errmsg(db));
+            } else {
+                const int rc = sqlite3_step(stmt);
+                if (rc == SQLITE_ROW) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                    ok = text && QByteArray(text) == "ok";
+                } else if (rc != SQLITE_DONE) {
+                    error = QString::fromUtf8(sqlite3_errmsg(db));
+                }
+            }
+            sqlite3_finalize(stmt);
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            conn_ = nullptr;
+            done_ = true;
+            ok_ = ok;
+            error_ = error;
+        }
+        sqlite3_close(db);
+        QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+    });
+}
+
+void BackgroundIntegrityCheck::deliver() {
+    if (delivered_) return;
+    bool ok;
+    QString error;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!done_) return;
+        ok = ok_;
+        error = error_;
+    }
+    if (worker_.joinable()) worker_.join();
+    delivered_ = true;
+    Q_EMIT finished(ok, error);
+}
+
+void BackgroundIntegrityCheck::wait() {
+    if (worker_.joinable()) worker_.join();
+    deliver();
+}
+
+void BackgroundIntegrityCheck::cancel() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (conn_) sqlite3_interrupt(conn_);
+    }
+    worker_.join();
+    delivered_ = true;
+}
+
+}  // namespace bm
