@@ -75,22 +75,6 @@ void showAndSettle(QWidget* w) {
     QApplication::processEvents();
 }
 
-QVariant readColumn(sqlite3_stmt* stmt, int c) {
-    switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(stmt, c));
-        case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                              sqlite3_column_bytes(stmt, c)));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                       sqlite3_column_bytes(stmt, c)));
-        default:
-            return QVariant();
-    }
-}
 
 // One prepared statement over the program's own connection: the limit of reading rows into memory.
 class Reader {
@@ -118,7 +102,7 @@ public:
         int rc;
         while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
             std::vector<QVariant> row(static_cast<size_t>(n));
-            for (int c = 0; c < n; ++c) row[size_t(c)] = readColumn(stmt_, c);
+            for (int c = 0; c < n; ++c) row[size_t(c)] = bm::columnValue(stmt_, c);
             rows_.push_back(std::move(row));
         }
         if (rc != SQLITE_DONE) fail();

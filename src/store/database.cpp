@@ -89,6 +89,24 @@ sqlite3_stmt* Database::prepare(const QString& sql) {
     return stmt;
 }
 
+QVariant columnValue(sqlite3_stmt* stmt, int c) {
+    switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, c));
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                              sqlite3_column_bytes(stmt, c)));
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(stmt, c);
+            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, c)));
+        }
+        default:
+            return QVariant();
+    }
+}
+
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
     if (!v.isValid() || v.isNull()) {
         sqlite3_bind_null(stmt, index);

@@ -71,6 +71,8 @@ private:
     QHash<QString, QStringList> tableColumns_;
 };
 
+// The value of a result column (0-based) as the data sets hold it.
+QVariant columnValue(sqlite3_stmt* stmt, int column);
 // Binds a Qt value to a statement parameter (1-based).
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v);
 

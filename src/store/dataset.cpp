@@ -36,23 +36,6 @@ int sizeFromDecl(const char* decl) {
     return d.mid(open + 1, close - open - 1).trimmed().toInt();
 }
 
-QVariant readColumn(sqlite3_stmt* stmt, int c) {
-    switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(stmt, c));
-        case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                              sqlite3_column_bytes(stmt, c)));
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(stmt, c);
-            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, c)));
-        }
-        default:
-            return QVariant();
-    }
-}
 
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
@@ -189,7 +172,7 @@ void DataSet::fetch() {
             if (fields[size_t(c)].lazy)
                 r.loaded[size_t(c)] = false;
             else
-                r.values[size_t(c)] = readColumn(stmt, c);
+                r.values[size_t(c)] = columnValue(stmt, c);
         }
         rows.push_back(std::move(r));
     }
@@ -381,7 +364,7 @@ QVariant DataSet::loadBlob(int rowIndex, int field) const {
     sqlite3_stmt* stmt = db_.prepare(sql);
     bindValue(stmt, 1, r.values[size_t(keyIndex_)]);
     QVariant v;
-    if (sqlite3_step(stmt) == SQLITE_ROW) v = readColumn(stmt, 0);
+    if (sqlite3_step(stmt) == SQLITE_ROW) v = columnValue(stmt, 0);
     sqlite3_reset(stmt);
     r.values[size_t(field)] = v;
     r.loaded[size_t(field)] = true;
@@ -647,7 +630,7 @@ void DataSet::writeInsert() {
         for (int c = 0; c < n; ++c) {
             const int f = fieldIndex(QString::fromUtf8(sqlite3_column_name(stmt, c)));
             if (f < 0 || fields_[size_t(f)].lazy) continue;
-            buffer_.values[size_t(f)] = readColumn(stmt, c);
+            buffer_.values[size_t(f)] = columnValue(stmt, c);
         }
     }
     sqlite3_reset(stmt);
