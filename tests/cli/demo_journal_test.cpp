@@ -128,7 +128,9 @@ TEST_F(DemoJournal, SummaryCountsTheRows) {
     EXPECT_EQ(bmtest::countRows(db_, "trades"), summary_.trades);
     EXPECT_EQ(bmtest::countRows(db_, "DayCharts"), summary_.charts);
     EXPECT_EQ(bmtest::countRows(db_, "Accounts", "isActive = 1"), 2);
-    EXPECT_EQ(bmtest::countRows(db_, "markets"), 7);
+    // The demo trades the instruments the setup step lists, each once.
+    for (const char* id : {"ES", "MES", "NQ", "MNQ", "CL", "GC", "6E"})
+        EXPECT_EQ(bmtest::countRows(db_, "markets", QStringLiteral("TickId = '%1'").arg(id)), 1) << id;
     EXPECT_GE(bmtest::countRows(db_, "Setups"), 5);
     // About three trades a day and account.
     EXPECT_GT(summary_.trades, summary_.days * 2.4);
@@ -339,7 +341,7 @@ TEST(DemoJournalSafety, FillsAnEmptyJournalKeepingItsOwnRows) {
     {
         bm::Database db;
         db.setPath(docs.file(QStringLiteral("SQBrindlemark.db")));
-        bmtest::addMarket(db, QStringLiteral("ES"), 12.5, 5.0, QStringLiteral("My ES"));
+        db.exec(QStringLiteral("UPDATE markets SET Cost = 5.0, MarketName = 'My ES' WHERE TickId = 'ES'"));
         bmtest::addAccount(db, QStringLiteral("Topstep 100K"));
     }
     bm::DemoOptions o;
