@@ -7,12 +7,34 @@ scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 WERROR=OFF; [ "${CI:-}" = "true" ] && WERROR=ON
 
+# Runs one build's tests and tallies them; the sanitizer run must also be clean.
+passed=0; failed=0; skipped=0
+run_ctest() {
+  local dir=$1 log
+  log=$(mktemp)
+  set +e
+  ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  set -e
+  local total fails skips
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
+  fails=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -1)
+  skips=$(grep -c '(Skipped)' "$log" || true)
+  rm -f "$log"
+  passed=$((passed + ${total:-0} - ${fails:-0} - skips)); failed=$((failed + ${fails:-0})); skipped=$((skipped + skips))
+  if [ "$rc" -ne 0 ] && [ "${fails:-0}" -eq 0 ]; then failed=$((failed + 1)); fi
+  return 0
+}
+
 BUILD_DIR=build scripts/build.sh -DBM_WERROR=$WERROR
-ctest --test-dir build --output-on-failure
+run_ctest build
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/build.sh -DBM_SANITIZE=ON -DBM_WERROR=$WERROR
-ctest --test-dir build-asan --output-on-failure
-echo "All tests passed (plain and sanitizer builds)."
+run_ctest build-asan
+
+echo "plain and sanitizer builds:"
+echo "$passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ]

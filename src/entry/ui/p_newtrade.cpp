@@ -1,7 +1,6 @@
 #include "entry/ui/p_newtrade.h"
 
 #include <QFocusEvent>
-#include <QShowEvent>
 
 #include "app/frMain.h"
 #include "platform/error.h"
@@ -9,30 +8,12 @@
 #include "settings/settings_values.h"
 #include "store/p_dbmodule.h"
 
-using bm::entry_ui::setLegText;
-
 TfrNewTrade::TfrNewTrade(TdbModule& dm, TFormMain& main, QWidget* parent)
-    : QDialog(parent, bm::entry_ui::fixedDialogFlags()), dm_(dm), main_(main) {
+    : TTradeDialog(dm, main, parent, false) {
     setObjectName(QStringLiteral("frNewTrade"));
-    setModal(true);
-    bm::entry_ui::buildTradeForm(this, dm_, form_, false);
-    dbLookUpMarket = form_.market;
-    rbLong = form_.rbLong;
-    rbShort = form_.rbShort;
-    dbLookUpSetup = form_.setup;
-    dbEditContScalp = form_.contScalp;
-    dbEditTickScalp = form_.tickScalp;
-    dbEditContRunner = form_.contRunner;
-    dbEditTickRunner = form_.tickRunner;
-    dbEditRemark = form_.remark;
-    dbMemoNote = form_.note;
-    dbEditTotalCost = form_.totalCost;
-    dbEditResult = form_.result;
 
-    SpeedButton1 = bm::entry_ui::commandButton(this, QStringLiteral("Save"));
-    SpeedButton2 = bm::entry_ui::commandButton(this, QStringLiteral("Cancel"));
-    form_.buttons->addWidget(SpeedButton1);
-    form_.buttons->addWidget(SpeedButton2);
+    SpeedButton1 = addCommandButton(QStringLiteral("Save"));
+    SpeedButton2 = addCommandButton(QStringLiteral("Cancel"));
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
 
@@ -44,28 +25,21 @@ TfrNewTrade::TfrNewTrade(TdbModule& dm, TFormMain& main, QWidget* parent)
         e->installEventFilter(this);
 }
 
-void TfrNewTrade::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (e->spontaneous()) return;  // a window restored, not a new opening
-    bm::entry_ui::centreOn(this, main_);
-    FormActivate();
-}
-
 void TfrNewTrade::FormActivate() {
     open_ = true;
     TFormMain::guarded([this] {
         // Every new trade starts from the trader's usual legs, never from the previous trade.
         const bm::LegDefaults d = bm::readLegDefaults(main_.HomePath_);
-        setLegText(dbEditContScalp, form_.contScalpLink, d.contractScalp);
-        setLegText(dbEditContRunner, form_.contRunnerLink, d.contractRunner);
-        setLegText(dbEditTickScalp, form_.tickScalpLink, d.targetScalp);
-        setLegText(dbEditTickRunner, form_.tickRunnerLink, d.targetRunner);
+        setLegText(dbEditContScalp, d.contractScalp);
+        setLegText(dbEditContRunner, d.contractRunner);
+        setLegText(dbEditTickScalp, d.targetScalp);
+        setLegText(dbEditTickRunner, d.targetRunner);
         if (!dm_.qryTrades.isEditing()) dm_.qryTrades.edit();
     });
     dbLookUpMarket->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrNewTrade::CalcTrade() { bm::entry_ui::calcTradeForm(form_, dm_.qryTrades, dm_.qryMarket); }
+void TfrNewTrade::CalcTrade() { calcCostsAndResult(); }
 
 bool TfrNewTrade::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
@@ -98,14 +72,14 @@ void TfrNewTrade::dbeditContRunnerExit() { TFormMain::guarded([this] { CalcTrade
 void TfrNewTrade::dbEditTickScalpExit() {
     TFormMain::guarded([this] {
         // A leg without contracts has no ticks; only the plain "0" counts as none.
-        if (dbEditContScalp->text() == QLatin1String("0")) setLegText(dbEditTickScalp, form_.tickScalpLink, "0");
+        if (dbEditContScalp->text() == QLatin1String("0")) setLegText(dbEditTickScalp, "0");
         CalcTrade();
     });
 }
 
 void TfrNewTrade::dbEditTickRunnerExit() {
     TFormMain::guarded([this] {
-        if (dbEditContRunner->text() == QLatin1String("0")) setLegText(dbEditTickRunner, form_.tickRunnerLink, "0");
+        if (dbEditContRunner->text() == QLatin1String("0")) setLegText(dbEditTickRunner, "0");
         CalcTrade();
     });
 }
@@ -121,7 +95,7 @@ void TfrNewTrade::SpeedButton1Click() {
     if (!posted) return;  // the message is shown; the trade stays open for correction
     const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
     TFormMain::guarded([this] { main_.updatetotalsum(); });
-    bm::entry_ui::gotoTrade(trades, id);  // the new trade stays the one shown
+    gotoTrade(id);  // the new trade stays the one shown
     main_.showTradesPage();
     finish(QDialog::Accepted);
 }

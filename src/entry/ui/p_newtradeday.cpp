@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/frMain.h"
-#include "entry/ui/trade_form.h"
+#include "entry/ui/trade_dialog.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "store/p_dbmodule.h"
