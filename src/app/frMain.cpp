@@ -656,12 +656,12 @@ void TFormMain::updatetotalsum() {
 // ------------------------------------------------------------------------------- top bar
 
 void TFormMain::spBtnDonationClick() {
-    bm::TaskDialogSpec spec;
-    spec.caption = QStringLiteral("Make a Donation");
-    spec.instruction = QStringLiteral("Donation");
-    spec.content = QStringLiteral(
+    bm::TaskDialogSpec task;
+    task.caption = QStringLiteral("Make a Donation");
+    task.instruction = QStringLiteral("Donation");
+    task.content = QStringLiteral(
         "To use this software, a donation is required. Your support keeps the project alive and ensures ongoing "
         "updates and improvements.If you have not contributed yet, please do so before continuing");
-    spec.footer = QStringLiteral("Thank you for your support!");
-    if (bm::messages().taskDialogYesNo(spec)) bm::shellOpen(QString::fromLatin1(kDownloadPage));
+    task.footer = QStringLiteral("Thank you for your support!");
+    if (bm::messages().taskDialogYesNo(task)) bm::shellOpen(QString::fromLatin1(kDownloadPage));
 }

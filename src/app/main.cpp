@@ -3,6 +3,7 @@
 
 #include "app/app_setup.h"
 #include "app/frMain.h"
+#include "widgets/icons.h"
 #include "widgets/qt_messages.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     applyVisualStyle(app);
     QApplication::setApplicationName(QStringLiteral("Brindlemark"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlemark"));
+    QApplication::setWindowIcon(bm::appIcon(bm::IconKind::App));
     bm::QtMessages qtMessages;
     bm::setMessages(&qtMessages);
 

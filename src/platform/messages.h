@@ -25,7 +25,7 @@ public:
     virtual void plain(const QString& text) = 0;        // no icon, OK
     virtual bool confirmYesNo(const QString& text) = 0;     // information icon; true on Yes
     virtual bool confirmOkCancel(const QString& text) = 0;  // information icon; true on OK
-    virtual bool taskDialogYesNo(const TaskDialogSpec& spec) = 0;  // true on Yes
+    virtual bool taskDialogYesNo(const TaskDialogSpec& task) = 0;  // true on Yes
     virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                              const QString& value) = 0;
     virtual std::optional<QString> openFileName(const QString& caption, const QString& dir,

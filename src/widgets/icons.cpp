@@ -45,6 +45,7 @@ QPixmap draw(IconKind kind, int size) {
             if (kind == IconKind::NewDay) plusBadge(p);
             break;
         }
+        case IconKind::App:
         case IconKind::NewTrade: {
             const double x[] = {5, 10, 15};
             const double lo[] = {8, 5, 10}, hi[] = {18, 15, 20}, o[] = {10, 7, 12}, c[] = {15, 12, 17};
@@ -54,7 +55,7 @@ QPixmap draw(IconKind kind, int size) {
                 p.setBrush(i == 1 ? QColor(0xC6, 0x28, 0x28) : kAccent);
                 p.drawRect(QRectF(x[i] - 1.8, o[i], 3.6, c[i] - o[i]));
             }
-            plusBadge(p);
+            if (kind == IconKind::NewTrade) plusBadge(p);
             break;
         }
         case IconKind::NewChart: {

@@ -4,7 +4,7 @@
 namespace bm {
 
 // The toolbar icons of our own, drawn at run time so they stay crisp at any scale.
-enum class IconKind { NewDay, NewTrade, NewChart, Import, Settings, Donation, About, Tags, Today };
+enum class IconKind { App, NewDay, NewTrade, NewChart, Import, Settings, Donation, About, Tags, Today };
 QIcon appIcon(IconKind kind);
 
 }  // namespace bm

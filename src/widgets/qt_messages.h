@@ -15,7 +15,7 @@ public:
     void plain(const QString& text) override;
     bool confirmYesNo(const QString& text) override;
     bool confirmOkCancel(const QString& text) override;
-    bool taskDialogYesNo(const TaskDialogSpec& spec) override;
+    bool taskDialogYesNo(const TaskDialogSpec& task) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& value) override;
     std::optional<QString> openFileName(const QString& caption, const QString& dir, const QString& filter) override;
     std::optional<QColor> pickColor(const QColor& initial) override;
