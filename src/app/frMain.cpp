@@ -191,6 +191,7 @@ QWidget* TFormMain::buildLeftPanel() {
                                          Qt::AlignRight | Qt::AlignVCenter, bm::formatMoneyCell, 80}},
                              left);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEmptyText(QStringLiteral("No trading days to show.\nAdd one with the calendar button at the top left."));
     DBGrid1->horizontalHeader()->setStretchLastSection(false);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGrid1->dataModel()->cellBackground = [this](const QString& field, const QVariant& v) {
@@ -258,6 +259,7 @@ QWidget* TFormMain::buildTradesPage() {
          GridColumn{QStringLiteral("Description"), QStringLiteral("Note"), Qt::AlignLeft | Qt::AlignVCenter, {}, 0}},
         page);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setEmptyText(QStringLiteral("No trades on this day."));
     DBGrid2->dataModel()->cellBackground = [this](const QString& field, const QVariant& v) {
         return field == QLatin1String("SumTotal") ? resultCellColor(settings.colorTrade, v) : QVariant();
     };

@@ -129,6 +129,15 @@ DBGrid::DBGrid(DataSet& ds, std::vector<GridColumn> columns, QWidget* parent)
     followDataSet();
 }
 
+void DBGrid::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    if (emptyText_.isEmpty() || model_->rowCount() > 0) return;
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    p.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+               emptyText_);
+}
+
 void DBGrid::followDataSet() {
     syncing_ = true;
     const int r = ds_.isActive() ? ds_.recNo() : -1;

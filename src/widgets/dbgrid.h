@@ -54,12 +54,18 @@ public:
     DBGrid(DataSet& ds, std::vector<GridColumn> columns, QWidget* parent = nullptr);
     DataSetModel* dataModel() const { return model_; }
     DataSet& dataSet() { return ds_; }
+    // A hint shown in the empty grid.
+    void setEmptyText(const QString& text) { emptyText_ = text; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void followDataSet();
     DataSet& ds_;
     DataSetModel* model_;
     bool syncing_ = false;
+    QString emptyText_;
 };
 
 // Formats for grid columns.
