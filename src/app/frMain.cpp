@@ -15,6 +15,7 @@
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
+#include "entry/trade_calc.h"
 #include "journal/day_sum.h"
 #include "journal/ui/p_daynotes.h"
 #include "platform/clock.h"
@@ -406,8 +407,15 @@ bm::DayListState TFormMain::dayListState() const {
 
 void TFormMain::FilterDaysQuery() {
     DataSet& days = dm_.qryDays;
+    // A day note typed but not yet saved is written before the list is rebuilt, not dropped.
+    if (days.isEditing()) {
+        if (days.modified())
+            days.post();
+        else
+            days.cancel();
+    }
     // The day list first, so its details are fetched while they are still held back.
-    const bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
+    bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
     days.close();
     const bm::DayListQuery q = bm::buildDayListQuery(dayListState());
     days.setSql(q.sql);
@@ -425,6 +433,7 @@ void TFormMain::FilterDaysQuery() {
     dm_.qryMarket.close();
     dm_.qryMarket.setSql(QStringLiteral("SELECT * FROM Markets"));
     dm_.qryMarket.open();
+    quiet.resume();
 }
 
 void TFormMain::SetMonthLabel() {
@@ -560,8 +569,10 @@ QVariant TFormMain::resultCellColor(bool switchOn, const QVariant& value) const 
     if (!switchOn || !value.isValid() || value.isNull()) return {};
     bool ok = false;
     const double d = value.toDouble(&ok);
-    if (!ok || d == 0.0) return {};
-    return bm::toQColor(d > 0 ? settings.colorWin : settings.colorLoose);
+    // Colour by the value shown: a sum of cents that shows as 0.00 is break-even.
+    const double shown = bm::roundMoney(d);
+    if (!ok || shown == 0.0) return {};
+    return bm::toQColor(shown > 0 ? settings.colorWin : settings.colorLoose);
 }
 
 void TFormMain::spBtnNewDayClick() {

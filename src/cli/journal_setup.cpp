@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "store/database.h"
+#include "store/dataset.h"
 #include "store/schema.h"
 
 namespace bm {
@@ -39,14 +40,33 @@ const Instrument kInstruments[] = {
     {"ZB", "30-Year T-Bond", 0.03125, 31.25, 3.90},
 };
 
-void addInstruments(const QString& dbPath) {
+// The tables and the instruments go in together: a setup cut short leaves a file without tables,
+// which the next run completes.
+void makeJournal(const QString& dbPath) {
     Database db;
     db.setPath(dbPath);
     Database::Transaction tx(db);
+    for (const QString& sql : journalSchema()) db.exec(sql);
     for (const Instrument& i : kInstruments)
         db.exec(QStringLiteral("INSERT INTO markets (TickId, MarketName, TickSize, TickValue, Cost) VALUES (?, ?, ?, ?, ?)"),
                 {QString::fromLatin1(i.tickId), QString::fromLatin1(i.name), i.tickSize, i.tickValue, i.cost});
     tx.commit();
+}
+
+// A start of the journal before the setup step leaves such a file: the connection creates it.
+// A file that is not a database, or holds anything at all, is not ours to touch.
+bool isDatabaseWithoutTables(const QString& dbPath) {
+    if (QFileInfo(dbPath).size() == 0) return true;
+    try {
+        Database db;
+        db.setPath(dbPath);
+        DataSet q(db, QStringLiteral("qryCatalogue"));
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        q.open();
+        return q.value(0).toLongLong() == 0;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 QByteArray tagList(const QStringList& tags) {
@@ -64,9 +84,8 @@ QStringList initDataFolder(const QString& dataDir) {
         created << dataDir;
     }
     const QString db = joinPath(dataDir, QStringLiteral("SQBrindlemark.db"));
-    if (!QFileInfo::exists(db)) {
-        createJournal(db);
-        addInstruments(db);
+    if (!QFileInfo::exists(db) || isDatabaseWithoutTables(db)) {
+        makeJournal(db);
         created << db;
     }
     writeNew(joinPath(dataDir, QStringLiteral("pos.tag")),

@@ -178,8 +178,15 @@ const QStringList& Database::tableColumns(const QString& table) {
     if (it != tableColumns_.end()) return *it;
     QStringList cols;
     sqlite3_stmt* stmt = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace('"', "\"\"")));
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    if (rc != SQLITE_DONE) {
+        // Not cached: without the column list a post would silently write nothing.
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(stmt);
+        throw Error(msg);
+    }
     sqlite3_reset(stmt);
     return *tableColumns_.insert(k, cols);
 }

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <exception>
 
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -355,17 +356,30 @@ const DataSet::Row* DataSet::currentRow() const {
     return &rows_[size_t(currentIndex())];
 }
 
-QVariant DataSet::loadBlob(int rowIndex, int field) const {
+QVariant DataSet::loadBlob(int rowIndex, int field, bool mustRead) const {
     Row& r = rows_[size_t(rowIndex)];
     if (r.loaded[size_t(field)]) return r.values[size_t(field)];
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                             .arg(quoteName(fields_[size_t(field)].name), quoteName(updateTable_),
                                  quoteName(fields_[size_t(keyIndex_)].name));
-    sqlite3_stmt* stmt = db_.prepare(sql);
-    bindValue(stmt, 1, r.values[size_t(keyIndex_)]);
     QVariant v;
-    if (sqlite3_step(stmt) == SQLITE_ROW) v = columnValue(stmt, 0);
-    sqlite3_reset(stmt);
+    try {
+        sqlite3_stmt* stmt = db_.prepare(sql);
+        bindValue(stmt, 1, r.values[size_t(keyIndex_)]);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            v = columnValue(stmt, 0);
+        } else if (rc != SQLITE_DONE) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db_.handle()));
+            sqlite3_reset(stmt);
+            throw Error(msg);
+        }
+        sqlite3_reset(stmt);
+    } catch (const Error&) {
+        // A value that could not be read is not cached as empty: an edit must not write over it.
+        if (mustRead) throw;
+        return {};
+    }
     r.values[size_t(field)] = v;
     r.loaded[size_t(field)] = true;
     return v;
@@ -502,6 +516,8 @@ void DataSet::setAsText(const QString& name, const QString& text) {
         case FieldType::Integer: {
             qlonglong i = t.toLongLong(&ok);
             if (!ok) i = QLocale().toLongLong(t, &ok);
+            if (!ok && t.startsWith('$')) i = t.mid(1).toLongLong(&ok, 16);  // "$1F", as the leg edits accept
+            if (!ok && t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) i = t.mid(2).toLongLong(&ok, 16);
             if (!ok || i < INT32_MIN || i > INT32_MAX)
                 throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, def.name));
             setValue(f, i);
@@ -556,7 +572,7 @@ void DataSet::edit() {
     }
     const int idx = currentIndex();
     for (int f = 0; f < fieldCount(); ++f)
-        if (!rows_[size_t(idx)].loaded[size_t(f)]) loadBlob(idx, f);
+        if (!rows_[size_t(idx)].loaded[size_t(f)]) loadBlob(idx, f, true);
     buffer_ = rows_[size_t(idx)];
     dirty_.assign(size_t(fieldCount()), false);
     modified_ = false;
@@ -818,7 +834,12 @@ void DataSet::masterMoved(bool force) {
     if (!force && masterKeyFetched_ && key == lastMasterKey_) return;
     // A changed trade is written, as on any move; an untouched new row is dropped.
     checkBrowse();
-    fetch();
+    try {
+        fetch();
+    } catch (...) {
+        masterKeyFetched_ = false;  // the rows are still the former day's: the next move fetches
+        throw;
+    }
     pos_ = order_.empty() ? -1 : 0;
     eof_ = order_.empty();
     bof_ = true;
@@ -827,7 +848,17 @@ void DataSet::masterMoved(bool force) {
 }
 
 void DataSet::notifyDetails(bool force) {
-    for (DataSet* d : details_) d->masterMoved(force);
+    // Every detail follows, even when another could not: one left on the former day would
+    // show, and let the user change, that day's rows.
+    std::exception_ptr first;
+    for (DataSet* d : details_) {
+        try {
+            d->masterMoved(force);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
 }
 
 // ---------------------------------------------------------------------------- notifications

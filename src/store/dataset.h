@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QPointer>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -162,7 +163,8 @@ private:
     void notifyState();
     void notifyReset();
     const Row* currentRow() const;
-    QVariant loadBlob(int rowIndex, int field) const;
+    // Reads a lazy blob; a failed read returns empty without caching it, or throws with mustRead.
+    QVariant loadBlob(int rowIndex, int field, bool mustRead = false) const;
     QVariant keyValue(const Row& r) const;
     void writeInsert();
     void writeUpdate();
@@ -209,16 +211,35 @@ private:
 
 // Holds back the display updates of several data sets for a scope and resumes them in the given
 // order, so that a rebuild shows its result once instead of at every step.
+// Resuming re-fetches details, which can fail: resume() reports that failure after every set has
+// resumed; the destructor (reached when the rebuild itself failed) resumes all and keeps quiet,
+// as nothing may leave a destructor.
 class ControlsDisabled {
 public:
     ControlsDisabled(std::initializer_list<DataSet*> sets) : sets_(sets) {
         for (DataSet* d : sets_) d->disableControls();
     }
     ~ControlsDisabled() {
-        for (DataSet* d : sets_) d->enableControls();
+        try {
+            resume();
+        } catch (...) {
+        }
     }
     ControlsDisabled(const ControlsDisabled&) = delete;
     ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+    void resume() {
+        std::exception_ptr first;
+        for (DataSet* d : sets_) {
+            try {
+                d->enableControls();
+            } catch (...) {
+                if (!first) first = std::current_exception();
+            }
+        }
+        sets_.clear();
+        if (first) std::rethrow_exception(first);
+    }
 
 private:
     std::vector<DataSet*> sets_;

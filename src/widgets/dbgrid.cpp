@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include "entry/trade_calc.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -156,7 +157,8 @@ QString formatMoneyCell(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok) return DataSet::textOf(v);
-    return QLocale().toString(d, 'f', 2).remove(QLocale().groupSeparator());
+    // Cents as the trade dialogs round them; a day sum a hair below zero is 0.00, not -0.00.
+    return QLocale().toString(roundMoney(d), 'f', 2).remove(QLocale().groupSeparator());
 }
 
 QString formatIntCell(const QVariant& v) {

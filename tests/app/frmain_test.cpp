@@ -261,6 +261,39 @@ TEST_F(MainWindowTest, AccountSelectorOffersActiveAccountsAndKeepsTheOneInForce)
     EXPECT_EQ(w->SelectedAccountId, 0);
 }
 
+TEST_F(MainWindowTest, RebuildThatFailsShowsTheErrorAndTheListsResume) {
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    const int day = addDay(db, QDate(2025, 3, 4), "mar");
+    bmtest::addChart(db, day, "chart");
+    bmtest::addTrade(db, day, "ES", 50);
+    start();
+    ASSERT_EQ(dm->qryCharts.recordCount(), 1);
+
+    // The file changes under the running window (damaged, or swapped by another program): the
+    // day list and its details can no longer be read.
+    db.exec("ALTER TABLE days RENAME TO days_gone");
+    db.exec("ALTER TABLE DayCharts RENAME TO charts_gone");
+    w->sbMonthNext->click();
+    EXPECT_EQ(msgs.texts_of("error"), QStringList({"no such table: DAYS"}));
+    EXPECT_FALSE(dm->qryDays.isActive());
+    EXPECT_EQ(dm->qryTrades.recordCount(), 0);  // no day, no trades: not the former day's
+
+    // Once the file is whole again, the next rebuild shows the days and their details.
+    db.exec("ALTER TABLE days_gone RENAME TO days");
+    db.exec("ALTER TABLE charts_gone RENAME TO DayCharts");
+    msgs.shown.clear();
+    int moves = 0;
+    QObject::connect(&dm->qryTrades, &bm::DataSet::dataChanged, [&moves](int f) { moves += f < 0; });
+    w->sbMonthPrior->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    EXPECT_EQ(dayDescriptions(), QStringList({"mar"}));
+    EXPECT_EQ(dm->qryCharts.recordCount(), 1);
+    EXPECT_EQ(dm->qryTrades.recordCount(), 1);
+    EXPECT_FALSE(dm->qryTrades.controlsDisabled());
+    EXPECT_GT(moves, 0);
+}
+
 TEST_F(MainWindowTest, DonationOpensTheDownloadPageOnlyOnYes) {
     bmtest::makeJournal(docs);
     start();

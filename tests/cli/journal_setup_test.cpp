@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "cli/journal_setup.h"
 #include "platform/error.h"
@@ -59,6 +62,35 @@ TEST(JournalSetup, NeverOverwritesWhatExists) {
     EXPECT_EQ(bmtest::countRows(db, "markets"), 0);  // an existing journal is not touched
 
     EXPECT_TRUE(bm::initDataFolder(docs.home()).isEmpty());
+}
+
+// Starting the journal before the setup step, with the data folder present, leaves a database
+// file without tables behind (the connection creates it). It holds nothing to overwrite: the
+// setup step makes it a journal instead of reporting that a journal is there.
+TEST(JournalSetup, ADatabaseFileWithoutTablesIsMadeAJournal) {
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> leftovers = {
+        {"file of no bytes", [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+        {"database opened by a start", [](const QString& path) {
+             bm::Database db;
+             db.setPath(path);
+             db.open();
+         }},
+    };
+    for (const auto& [name, leave] : leftovers) {
+        SCOPED_TRACE(name);
+        bmtest::TempDocuments docs;
+        const QString dbPath = docs.file("SQBrindlemark.db");
+        leave(dbPath);
+        ASSERT_TRUE(QFileInfo::exists(dbPath));
+        EXPECT_TRUE(bm::initDataFolder(docs.home()).contains(dbPath));
+        bm::Database db;
+        db.setPath(dbPath);
+        EXPECT_EQ(bmtest::countRows(db, "sqlite_master", "type = 'table'"), 6);
+        EXPECT_GE(bmtest::countRows(db, "markets"), 10);
+    }
 }
 
 TEST(JournalSetup, AFolderThatCannotBeMadeIsReported) {

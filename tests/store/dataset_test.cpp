@@ -251,6 +251,8 @@ TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
         {"days", "SumTrades", "12abc", {}, "'12abc' is not a valid floating point value for field 'SumTrades'"},
         {"days", "SumTrades", "", {}, {}},
         {"days", "DayNo", "17", "17", {}},
+        {"days", "DayNo", "$1F", "31", {}},
+        {"days", "DayNo", "$xyz", {}, "'$xyz' is not a valid integer value for field 'DayNo'"},
         {"days", "DayNo", "1.5", {}, "'1.5' is not a valid integer value for field 'DayNo'"},
         {"days", "DayNo", "4294967296", {}, "'4294967296' is not a valid integer value for field 'DayNo'"},
         {"days", "DayNo", "", {}, {}},
@@ -509,6 +511,19 @@ TEST_F(DataSetTest, BlobsAreReadOnDemandAndOnlyWrittenWhenChanged) {
     EXPECT_EQ(q->asBytes(QStringLiteral("Notes")), QByteArray("\x00\x01rtf", 5));
 }
 
+TEST_F(DataSetTest, ANoteThatCannotBeReadIsNeitherShownAsEmptyForGoodNorOverwritten) {
+    addDay(db, kMar5, {}, 0, 0, {}, QByteArray("kept"));
+    auto q = days();
+    // The table is out of reach when the note is first wanted.
+    other.exec(QStringLiteral("ALTER TABLE days RENAME TO days_away"));
+    EXPECT_TRUE(q->isNull(QStringLiteral("Notes")));
+    EXPECT_EQ(errorOf([&] { q->edit(); }), QStringLiteral("no such table: days"));
+    EXPECT_FALSE(q->isEditing());
+    // Once it can be read again, the stored note is there.
+    other.exec(QStringLiteral("ALTER TABLE days_away RENAME TO days"));
+    EXPECT_EQ(q->asBytes(QStringLiteral("Notes")), QByteArray("kept"));
+}
+
 // ---------------------------------------------------------------------------- Setups (no key)
 
 TEST_F(DataSetTest, RowsWithoutAKeyAreChangedByTheirOriginalValues) {
@@ -753,6 +768,29 @@ TEST_F(DataSetMasterDetailTest, ChangedTradeIsWrittenWhenTheDayMoves) {
     m.qryTrades.append();
     m.qryDays.first();
     EXPECT_EQ(countRows(other, QStringLiteral("trades")), 3);
+}
+
+// A detail whose rows cannot be read (a damaged or swapped file) must not strand the others on
+// the former day, nor stay behind once it can be read again.
+TEST_F(DataSetMasterDetailTest, DetailThatCannotBeReadLeavesTheOthersFollowing) {
+    other.exec(QStringLiteral("ALTER TABLE trades RENAME TO trades_gone"));
+    EXPECT_EQ(errorOf([&] { m.qryDays.next(); }), QStringLiteral("no such table: Trades"));
+    EXPECT_EQ(m.qryDays.asInteger(QStringLiteral("IdNoDays")), d2);
+    EXPECT_TRUE(m.qryCharts.isEmpty());  // d2 has no chart; d1's must not stay
+
+    other.exec(QStringLiteral("ALTER TABLE trades_gone RENAME TO trades"));
+    m.qryDays.edit();
+    m.qryDays.setValue(QStringLiteral("Description"), QStringLiteral("seen"));
+    m.qryDays.post();
+    EXPECT_EQ(column(m.qryTrades, QStringLiteral("IdNoTrade")), (std::vector<int>{t3}));
+
+    // Held-back updates: the failure is reported once every set has resumed.
+    other.exec(QStringLiteral("ALTER TABLE trades RENAME TO trades_gone"));
+    bm::ControlsDisabled quiet({&m.qryDays, &m.qryTrades, &m.qryCharts});
+    m.qryDays.first();
+    EXPECT_EQ(errorOf([&] { quiet.resume(); }), QStringLiteral("no such table: Trades"));
+    for (const DataSet* d : {&m.qryDays, &m.qryTrades, &m.qryCharts}) EXPECT_FALSE(d->controlsDisabled());
+    EXPECT_EQ(column(m.qryCharts, QStringLiteral("IdNoDayChart")), (std::vector<int>{c1}));
 }
 
 // ---------------------------------------------------------------------------- notifications

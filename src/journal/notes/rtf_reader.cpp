@@ -878,6 +878,16 @@ qsizetype rtfStart(const QByteArray& bytes) {
 }
 
 void readPlainText(const QByteArray& bytes, QTextDocument& doc) {
+    // Notepad's "Unicode" saves UTF-16 with a byte order mark; read byte by byte it is garbage
+    // and every other byte a NUL.
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+        QString text = utf16(QByteArrayView(bytes).sliced(2));
+        text.remove(QChar(0));
+        QTextCursor(&doc).insertText(text);
+        return;
+    }
     QByteArray b = bytes;
     if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
     while (b.endsWith('\0')) b.chop(1);

@@ -130,6 +130,9 @@ TEST_F(ResultColourTest, OnlyNonZeroResultsAreColouredWhileTheirSwitchIsOn) {
         {"trades", true, true, 0.01, "win"},   {"trades", true, true, -0.01, "loss"},
         {"trades", true, false, 250.0, ""},    {"trades", false, true, -3.0, "loss"},
         {"trades", true, true, QVariant(), ""},
+        // A plain sum that shows as 0.00 is break-even, not a loss or a win.
+        {"days", true, true, -2.8e-17, ""},    {"days", true, true, 0.004, ""},
+        {"days", true, true, -0.005, "loss"},
     };
     for (const auto& c : cases) {
         const std::string label = std::string(c.grid) + " " + bm::DataSet::textOf(c.value).toStdString() +

@@ -73,6 +73,10 @@ const std::vector<TextCase> kTextCases = {
     {"WhitespaceAndBomBeforeHeader", "\xEF\xBB\xBF \r\n{\\rtf1 x}", "x"},
     {"PlainTextUtf8", "Plan: buy ES\r\nStop 4500 \xE2\x80\x93 tight", u"Plan: buy ES\nStop 4500 – tight"_qs},
     {"PlainTextCp1252", "caf\xe9 \x80", u"café €"_qs},
+    // Notepad's "Unicode" and "Unicode big endian" templates.
+    {"PlainTextUtf16LittleEndian", QByteArray("\xFF\xFEP\0l\0a\0n\0\r\0\n\0\x1f\x04:\x04", 18),
+     u"Plan\nПк"_qs},
+    {"PlainTextUtf16BigEndian", QByteArray("\xFE\xFF\0S\0t\0o\0p\0 \x20\x13\0 \0" "4", 18), u"Stop – 4"_qs},
 };
 // clang-format on
 

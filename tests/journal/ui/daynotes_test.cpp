@@ -86,6 +86,15 @@ TEST_F(DayNotesTest, MovingToAnotherDayWritesTheChangedNote) {
     EXPECT_TRUE(storedNote(day2).startsWith("{\\rtf1"));
 }
 
+TEST_F(DayNotesTest, SteppingToAnotherMonthWritesTheNoteFirst) {
+    selectDay(day2);
+    typeIntoNote("Typed before switching months");
+    w->sbMonthNextClick();
+    EXPECT_EQ(dm->qryDays.recordCount(), 0);
+    EXPECT_EQ(noteText(storedNote(day2)), "Typed before switching months");
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
 TEST_F(DayNotesTest, ClosingTheDayListDropsAnUnsavedNote) {
     selectDay(day1);
     typeIntoNote(" never saved");
