@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -111,6 +112,18 @@ int main(int argc, char** argv) {
         ok &= save(windows->newTradeDay.get(), outDir, "TfrNewTradeDay");
         windows->newTradeDay->btnCancelClick();
     }
+    // The donation question, shown by the real message layer and answered No once grabbed.
+    bm::QtMessages qtMessages;
+    bm::setMessages(&qtMessages);
+    QTimer::singleShot(100, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        ok &= save(box, outDir, "TaskDialog-Donation");
+        box->button(QMessageBox::No)->click();
+    });
+    m.spBtnDonationClick();
+    bm::setMessages(nullptr);
+
     m.close();
     return ok ? 0 : 1;
 }

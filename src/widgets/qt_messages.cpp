@@ -15,6 +15,7 @@ QWidget* owner() { return QApplication::activeWindow(); }
 int box(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton def) {
     QMessageBox m(icon, QApplication::applicationDisplayName(), text, buttons, owner());
+    m.setTextFormat(Qt::PlainText);  // messages quote user text and file names verbatim
     m.setDefaultButton(def);
     return m.exec();
 }
@@ -38,7 +39,10 @@ bool QtMessages::confirmOkCancel(const QString& t) {
 bool QtMessages::taskDialogYesNo(const TaskDialogSpec& s) {
     QMessageBox m(QMessageBox::Information, s.caption, QStringLiteral("<b>%1</b>").arg(s.instruction.toHtmlEscaped()),
                   QMessageBox::Yes | QMessageBox::No, owner());
-    m.setInformativeText(s.content + (s.footer.isEmpty() ? QString() : QStringLiteral("\n\n") + s.footer));
+    m.setTextFormat(Qt::RichText);
+    m.setInformativeText((s.content + (s.footer.isEmpty() ? QString() : QStringLiteral("\n\n") + s.footer))
+                             .toHtmlEscaped()
+                             .replace(QLatin1Char('\n'), QLatin1String("<br>")));
     return m.exec() == QMessageBox::Yes;
 }
 
