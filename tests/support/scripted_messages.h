@@ -77,9 +77,11 @@ private:
     template <class T>
     static std::optional<T> pop(std::deque<std::optional<T>>& q) {
         if (q.empty()) return std::nullopt;
-        auto v = q.front();
+        const bool answered = q.front().has_value();
+        T value = answered ? *q.front() : T();
         q.pop_front();
-        return v;
+        if (!answered) return std::nullopt;
+        return value;
     }
 };
 
