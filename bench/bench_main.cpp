@@ -22,6 +22,7 @@
 #include "cli/demo_journal.h"
 #include "journal/daylist_query.h"
 #include "platform/clock.h"
+#include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "store/p_dbmodule.h"
@@ -324,7 +325,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bm::prepareHeadless();
     g_qtHandler = qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     applyVisualStyle(app);

@@ -6,6 +6,7 @@
 
 #include "cli/cli_commands.h"
 #include "platform/error.h"
+#include "platform/headless.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void usage() {
 
 int main(int argc, char** argv) {
     // Gui for the note documents (fonts); no window is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bm::prepareHeadless();
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

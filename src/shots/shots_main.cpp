@@ -15,6 +15,7 @@
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
+#include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "store/p_dbmodule.h"
@@ -45,7 +46,7 @@ bool save(QWidget* w, const QString& outDir, const QString& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bm::prepareHeadless();
     QApplication app(argc, argv);
     applyVisualStyle(app);
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlemark"));

@@ -2,6 +2,8 @@
 // texts like 1,234.50 are exact whatever machine runs the tests.
 #include <gtest/gtest.h>
 
+#include "platform/headless.h"
+
 #include <QLocale>
 #include <QTimeZone>
 #ifdef BM_TEST_WIDGETS
@@ -14,6 +16,7 @@ using App = QGuiApplication;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bm::prepareHeadless();
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     App app(argc, argv);
