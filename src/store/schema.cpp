@@ -1,10 +1,5 @@
 #include "store/schema.h"
 
-#include <QFileInfo>
-
-#include "platform/error.h"
-#include "store/database.h"
-
 namespace bm {
 namespace {
 
@@ -51,14 +46,5 @@ QStringList legacyJournalSchema() {
     };
 }
 
-void createJournal(const QString& path) {
-    if (QFileInfo::exists(path)) throw Error(QStringLiteral("%1 exists already").arg(path));
-    Database db;
-    db.setPath(path);
-    db.open();
-    Database::Transaction tx(db);
-    for (const QString& sql : journalSchema()) db.exec(sql);
-    tx.commit();
-}
 
 }  // namespace bm

@@ -9,7 +9,4 @@ QStringList journalSchema();
 // The tables as journals made before the account columns existed had them.
 QStringList legacyJournalSchema();
 
-// Creates a journal file with the six tables. Refuses (throws) when the file exists.
-void createJournal(const QString& path);
-
 }  // namespace bm
