@@ -136,12 +136,6 @@ QString withCommas(qint64 n) {
     return s;
 }
 
-bool copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files))
-        if (!QFile::copy(fi.absoluteFilePath(), to + "/" + fi.fileName())) return false;
-    return true;
-}
 
 void fatal(const QString& text) {
     std::fprintf(stderr, "brindlemark-bench: %s\n", qPrintable(text));
@@ -357,7 +351,7 @@ int main(int argc, char** argv) {
     if (!docs.isValid()) fatal(QStringLiteral("cannot make a temporary folder"));
     const QString home = docs.path() + QStringLiteral("/Brindlemark");
     if (!dataDir.isEmpty()) {
-        if (!copyFolder(dataDir, home)) fatal(QStringLiteral("cannot copy %1").arg(dataDir));
+        if (!bm::copyFolderFiles(dataDir, home)) fatal(QStringLiteral("cannot copy %1").arg(dataDir));
         std::printf("journal: copy of %s\n", qPrintable(dataDir));
     } else {
         bm::DemoOptions o;

@@ -1,6 +1,8 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace bm {
@@ -19,6 +21,13 @@ QString dataFolder() { return documentsFolder() + QStringLiteral("/Brindlemark")
 
 QString joinPath(const QString& folder, const QString& name) {
     return QDir::cleanPath(folder + QLatin1Char('/') + name);
+}
+
+bool copyFolderFiles(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to)) return false;
+    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files))
+        if (!QFile::copy(fi.absoluteFilePath(), joinPath(to, fi.fileName()))) return false;
+    return true;
 }
 
 }  // namespace bm

@@ -12,4 +12,8 @@ QString dataFolder();
 // Joins a file name to a folder with the platform separator.
 QString joinPath(const QString& folder, const QString& name);
 
+// Copies the files of one folder (not its subfolders) into another, made when missing, so that a
+// tool can work on a copy of a trader's data folder. False when a file could not be copied.
+bool copyFolderFiles(const QString& from, const QString& to);
+
 }  // namespace bm

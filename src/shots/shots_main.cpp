@@ -23,13 +23,6 @@
 
 namespace {
 
-bool copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files)) {
-        if (!QFile::copy(fi.absoluteFilePath(), to + "/" + fi.fileName())) return false;
-    }
-    return true;
-}
 
 void settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -69,7 +62,7 @@ int main(int argc, char** argv) {
     QTemporaryDir docs;
     const QString home = docs.path() + "/Brindlemark";
     if (!dataDir.isEmpty()) {
-        if (!copyFolder(dataDir, home)) {
+        if (!bm::copyFolderFiles(dataDir, home)) {
             std::fprintf(stderr, "brindlemark-shots: cannot copy %s\n", qPrintable(dataDir));
             return 1;
         }
