@@ -666,6 +666,64 @@ void TFormMain::updatetotalsum() {
     DBGrid2->setEnabled(true);
 }
 
+// ------------------------------------------------------------------------------- host
+
+void TFormMain::settingsChanged() {
+    ReadSettings();
+    for (bm::DBGrid* g : {DBGrid1, DBGrid2, DBGrid3}) g->viewport()->update();
+    RepaintCalendar();
+}
+
+QList<bm::AccountItem> TFormMain::accountItems() const {
+    QList<bm::AccountItem> items;
+    for (int i = 0; i < cbAccount->count(); ++i) items.append({cbAccount->itemData(i).toInt(), cbAccount->itemText(i)});
+    return items;
+}
+
+void TFormMain::accountsChanged() {
+    dm_.qryAccounts.close();
+    dm_.qryAccounts.open();
+    PopulateCbAccount();
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::refreshDayList() {
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::applyTagFilter(const QString& tagFilterSql) {
+    TagFilterText = tagFilterSql;
+    {
+        const QSignalBlocker block(rbgTags);
+        rbgTags->setItemIndex(0);
+    }
+    rbgTagsClick();
+}
+
+void TFormMain::daySumChanged() {
+    updatetotalsum();
+    RepaintCalendar();
+}
+
+void TFormMain::dayTagsChanged() {}
+
+void TFormMain::chartsChanged() {
+    if (dm_.qryCharts.isActive()) dm_.qryCharts.refresh();
+}
+
+void TFormMain::setBusy(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cbAccount, rbgDisplayRange, rbgDisplaySort, rbgTags, DBGrid1,
+                                                      spBtnNewDay, spBtnNewTrade})
+        w->setEnabled(!busy);
+    if (busy)
+        for (QWidget* w : std::initializer_list<QWidget*>{sbMonthPrior, sbMonthNext, sbYearPrior, sbYearNext, sbCurrentDay})
+            w->setEnabled(false);
+    else
+        setNavigationEnabled();
+}
+
 // ------------------------------------------------------------------------------- top bar
 
 void TFormMain::spBtnDonationClick() {

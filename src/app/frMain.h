@@ -14,6 +14,7 @@
 #include "store/p_dbmodule.h"
 #include "widgets/dbgrid.h"
 #include "widgets/field_links.h"
+#include "widgets/journal_host.h"
 #include "widgets/radio_group.h"
 
 class TfrNewTrade;
@@ -22,7 +23,7 @@ class TfrNewTradeDay;
 class TDayNotesPage;
 
 // The main window: top bar, the day list with its filters, and the pages of the current day.
-class TFormMain : public QMainWindow {
+class TFormMain : public QMainWindow, public bm::JournalHost {
     Q_OBJECT
 public:
     explicit TFormMain(TdbModule& dm, QWidget* parent = nullptr);
@@ -65,7 +66,7 @@ public:
     void sbYearNextClick();
     void sbCurrentDayClick();
     void RepaintCalendar();
-    bm::DayListState dayListState() const;
+    bm::DayListState dayListState() const override;
 
     // --- commands on days and trades -----------------------------------------------
     void spBtnNewDayClick();
@@ -78,7 +79,7 @@ public:
     void updatetotalsum();
     bool currentDayMissing() const;
     QString currentDayDateText() const;
-    void showTradesPage();
+    void showTradesPage() override;
     void showDayNotesPage();
 
     // Colour of a result cell, by the grid's switch; invalid: the grid's own colours.
@@ -127,6 +128,22 @@ public:
     QWidget* tsTradesCharts = nullptr;
     QWidget* tsStatistics = nullptr;
     TDayNotesPage* dayNotes = nullptr;
+
+    // --- what the dialogs and pages may ask of the window -----------------------------
+    QString homePath() const override { return HomePath_; }
+    QString currentVersion() const override { return CurrentVersion_; }
+    const bm::Settings& currentSettings() const override { return settings; }
+    void settingsChanged() override;
+    QList<bm::AccountItem> accountItems() const override;
+    int selectedAccountId() const override { return SelectedAccountId; }
+    void accountsChanged() override;
+    void refreshDayList() override;
+    void applyTagFilter(const QString& tagFilterSql) override;
+    void daySumChanged() override;
+    void dayTagsChanged() override;
+    void chartsChanged() override;
+    void setBusy(bool busy) override;
+    QWidget* dialogParent() override { return this; }
 
     // Runs a handler; an error is shown in an error box and the window goes on.
     static bool guarded(const std::function<void()>& f);

@@ -26,7 +26,7 @@ public:
     // The program's version as major.minor.release.build.
     virtual QString currentVersion() const = 0;
     // The settings held in memory.
-    virtual const Settings& settings() const = 0;
+    virtual const Settings& currentSettings() const = 0;
     // settings.ini changed on disk: read it again and show what changed (colours, switches).
     virtual void settingsChanged() = 0;
 
@@ -56,7 +56,7 @@ public:
     virtual void setBusy(bool busy) = 0;
 
     // The window dialogs centre on and parent to.
-    virtual QWidget* window() = 0;
+    virtual QWidget* dialogParent() = 0;
 };
 
 }  // namespace bm

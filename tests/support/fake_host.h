@@ -21,7 +21,7 @@ public:
 
     QString homePath() const override { return home; }
     QString currentVersion() const override { return version; }
-    const bm::Settings& settings() const override { return settingsValue; }
+    const bm::Settings& currentSettings() const override { return settingsValue; }
     void settingsChanged() override { calls << QStringLiteral("settingsChanged"); }
     QList<bm::AccountItem> accountItems() const override { return accounts; }
     int selectedAccountId() const override { return accountId; }
@@ -41,7 +41,7 @@ public:
         busy = b;
         calls << (b ? QStringLiteral("busy") : QStringLiteral("idle"));
     }
-    QWidget* window() override { return win; }
+    QWidget* dialogParent() override { return win; }
 };
 
 }  // namespace bmtest

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/frMain.h"
+#include "journal/day_writer.h"
 #include "entry/ui/trade_dialog.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -138,12 +139,8 @@ void TfrNewTradeDay::btnSaveClick() {
     const bool saved = TFormMain::guarded([&] {
         days.edit();
         const QDate d = dtpDate->date();
-        days.setValue(QStringLiteral("Date"), d);
-        days.setValue(QStringLiteral("DayNo"), d.day());
-        days.setValue(QStringLiteral("MonthNo"), d.month());
-        days.setValue(QStringLiteral("YearNo"), d.year());
+        bm::setDayDate(days, d);
         days.setAsText(QStringLiteral("Description"), editDescription->text());
-        if (days.isNull(QStringLiteral("SumTrades"))) days.setValue(QStringLiteral("SumTrades"), 0.0);
         days.setValue(QStringLiteral("IdNoAccount"), cbAccount->itemData(entry).toInt());
         days.post();
     });
