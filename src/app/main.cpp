@@ -3,6 +3,8 @@
 
 #include "app/app_setup.h"
 #include "app/frMain.h"
+#include "platform/journal_lock.h"
+#include "platform/paths.h"
 #include "widgets/icons.h"
 #include "widgets/qt_messages.h"
 
@@ -14,6 +16,14 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(bm::appIcon(bm::IconKind::App));
     bm::QtMessages qtMessages;
     bm::setMessages(&qtMessages);
+
+    // One window per journal: a second one would write past the first one's rows.
+    bm::JournalLock lock(bm::dataFolder());
+    if (!lock.acquire()) {
+        bm::messages().information(bm::JournalLock::alreadyOpenText());
+        bm::setMessages(nullptr);
+        return 1;
+    }
 
     auto windows = createWindows();
     TFormMain& main = *windows->main;
