@@ -1,8 +1,13 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 
 #include "app/app_setup.h"
 #include "app/frMain.h"
+#include "cli/journal_setup.h"
+#include "platform/error.h"
+#include "platform/journal_lock.h"
+#include "platform/paths.h"
 #include "widgets/icons.h"
 #include "widgets/qt_messages.h"
 
@@ -11,9 +16,27 @@ int main(int argc, char** argv) {
     applyVisualStyle(app);
     QApplication::setApplicationName(QStringLiteral("Brindlemark"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlemark"));
-    QApplication::setWindowIcon(bm::appIcon(bm::IconKind::App));
+    QApplication::setDesktopFileName(QStringLiteral("brindlemark"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brindlemark"), bm::appIcon(bm::IconKind::App)));
     bm::QtMessages qtMessages;
     bm::setMessages(&qtMessages);
+
+    // The first start makes the empty journal, its tag lists and template, as the setup step does.
+    if (!QFileInfo::exists(bm::joinPath(bm::dataFolder(), QStringLiteral("SQBrindlemark.db")))) {
+        try {
+            bm::initDataFolder(bm::dataFolder());
+        } catch (const bm::Error& e) {
+            bm::messages().error(e.text());
+        }
+    }
+
+    // One window per journal: a second one would write past the first one's rows.
+    bm::JournalLock lock(bm::dataFolder());
+    if (!lock.acquire()) {
+        bm::messages().information(bm::JournalLock::alreadyOpenText());
+        bm::setMessages(nullptr);
+        return 1;
+    }
 
     auto windows = createWindows();
     TFormMain& main = *windows->main;

@@ -6,6 +6,7 @@
 #include "cli/demo_journal.h"
 #include "cli/journal_setup.h"
 #include "platform/paths.h"
+#include "store/backup.h"
 
 namespace bm {
 
@@ -27,7 +28,10 @@ const char* cliExtraUsage() {
            "      Creates DIR as init does and fills its journal with a realistic demo: N years of\n"
            "      weekdays up to today (default 1), N accounts (default 2), about N trades a day and\n"
            "      account (default 4), a chart on every Nth day (default 0: none). The same seed\n"
-           "      (default 1) gives the same journal. Refuses a journal that already holds days.\n";
+           "      (default 1) gives the same journal. Refuses a journal that already holds days.\n"
+           "  brindlemark-cli backup --to FILE [--data-dir DIR]\n"
+           "      Copies the journal to FILE, consistent even while the journal is open in the\n"
+           "      program; an existing FILE is replaced only once the copy is complete.\n";
 }
 
 namespace {
@@ -45,6 +49,16 @@ bool takeNumber(QStringList& args, const QString& flag, qint64 lo, qint64 hi, qi
     }
     value = v;
     return true;
+}
+
+int runBackup(QStringList& args) {
+    const QString dir = takeOption(args, QStringLiteral("--data-dir"), dataFolder());
+    const QString to = takeOption(args, QStringLiteral("--to"));
+    if (dir.isEmpty() || to.isEmpty() || !args.isEmpty()) return 2;
+    const QString from = joinPath(dir, QStringLiteral("SQBrindlemark.db"));
+    const int pages = backupJournal(from, to);
+    std::printf("Backed up %s to %s (%d pages)\n", qPrintable(from), qPrintable(to), pages);
+    return 0;
 }
 
 int runDemo(QStringList& args) {
@@ -84,6 +98,7 @@ int runCliCommand(const QStringList& argsIn) {
         return 0;
     }
     if (cmd == QLatin1String("demo")) return runDemo(args);
+    if (cmd == QLatin1String("backup")) return runBackup(args);
     return 2;
 }
 

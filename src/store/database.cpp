@@ -25,7 +25,7 @@ void Database::open() {
         throw Error(msg);
     }
     sqlite3_extended_result_codes(db, 0);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, busyTimeoutMs_);
     db_ = db;
     // WAL with synchronous=NORMAL: every posted row is still committed, at a far higher rate.
     // A file that is not a database fails here with the engine's own text.

@@ -23,6 +23,9 @@ public:
 
     void setBeforeConnect(std::function<void(Database&)> step) { beforeConnect_ = std::move(step); }
     void setPath(const QString& path) { path_ = path; }
+    // How long a write waits for another program (a backup tool, sqlite3) to release the journal
+    // before the engine's "database is locked" is reported. Takes effect at the next open.
+    void setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
     const QString& path() const { return path_; }
 
     void open();
@@ -65,6 +68,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    int busyTimeoutMs_ = 5000;
     std::function<void(Database&)> beforeConnect_;
     QHash<QString, Cached> cache_;
     std::list<QString> ages_;  // most recently used first
