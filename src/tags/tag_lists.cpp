@@ -119,8 +119,10 @@ void writeTagList(const QString& path, const TagList& list) {
     }
 
     // Written beside the old file and renamed over it: a failure leaves the old list whole.
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count and not only,
+    // perhaps unnoticed, in the final flush.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) throw Error(f.errorString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw Error(f.errorString());
     if (f.write(bytes) != bytes.size()) {
         const QString why = f.errorString();
         f.cancelWriting();
