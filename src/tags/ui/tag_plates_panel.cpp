@@ -45,6 +45,7 @@ TagPlatesPanel::TagPlatesPanel(bm::DataSet& days, QWidget* parent) : QScrollArea
     connect(&days_, &bm::DataSet::rowsReset, this, [this] { dayChanged(); });
     connect(&days_, &bm::DataSet::stateChanged, this, [this] { dayChanged(); });
     connect(&days_, &bm::DataSet::afterPost, this, [this] { dayChanged(); });
+    dayChanged();  // the list may already stand on a day
 }
 
 QString TagPlatesPanel::currentTags() const {
