@@ -227,7 +227,7 @@ QWidget* TFormMain::buildLeftPanel() {
     tagsLayout->setContentsMargins(0, 0, 0, 0);
     tagPlates = new TagPlatesPanel(dm_.qryDays, pnlTags);
     tagsLayout->addWidget(tagPlates);
-    tagRow->addWidget(spBtnAddTag);
+    tagRow->addWidget(spBtnAddTag, 0, Qt::AlignTop);
     tagRow->addWidget(pnlTags, 1);
     v->addLayout(tagRow);
 

@@ -27,6 +27,7 @@ public:
     void btnFilterClick();
     void btnClearClick();
     void btnCancelClick();
+    void reject() override;  // the close box and Escape act as "Cancel"
 
     TagListBoxes* lists = nullptr;
     QPushButton* btnFilter = nullptr;
@@ -35,7 +36,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override;  // the close box and Escape act as "Cancel"
 
 private:
     TdbModule& dm_;
