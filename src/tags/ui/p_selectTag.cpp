@@ -65,9 +65,11 @@ void TfrSelectTag::SelectItemsFromCommaSeparatedString(const QString& tags) {
             box->item(row)->setSelected(true);
             found = true;
         }
-        // A tag no list holds still belongs to the day; it is shown, and kept on saving.
+        // A tag no list holds still belongs to the day; it is shown, and kept on saving. Trimmed
+        // as it was looked up: a blank after the comma is no part of the tag and must not end
+        // up quoted into it.
         if (!found) {
-            lists->ListBoxNeu->addItem(item);
+            lists->ListBoxNeu->addItem(tag);
             lists->ListBoxNeu->item(lists->ListBoxNeu->count() - 1)->setSelected(true);
         }
     }

@@ -41,6 +41,7 @@ TEST_F(SelectTagTest, SavesThePickedTagsIntoTheCurrentDay) {
          "\"Good entry\",\"say \"\"no\"\"\""},
         {"unknown tag kept at the end of neutral", "Breakeven,FOMO", {"Breakeven", "FOMO"}, {}, false,
          "Breakeven,FOMO"},
+        {"unknown tag after a blank", "FOMO, Breakeven", {"Breakeven", "FOMO"}, {}, false, "Breakeven,FOMO"},
         {"deselect by a second click", "FOMO,Late", {"FOMO", "Late"}, {{2, 1}}, false, "FOMO"},
         {"clear stores nothing", "FOMO,Late", {"FOMO", "Late"}, {}, true, ""},
         {"only the blank line", "", {}, {{0, 2}}, false, "\"\""},
