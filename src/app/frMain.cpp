@@ -730,7 +730,7 @@ void TFormMain::chartsChanged() {
 
 void TFormMain::setBusy(bool busy) {
     for (QWidget* w : std::initializer_list<QWidget*>{cbAccount, rbgDisplayRange, rbgDisplaySort, rbgTags, DBGrid1,
-                                                      spBtnNewDay, spBtnNewTrade})
+                                                      spBtnNewDay, spBtnNewTrade, spBtnAddTag, btnFilterTags})
         w->setEnabled(!busy);
     if (busy)
         for (QWidget* w : std::initializer_list<QWidget*>{sbMonthPrior, sbMonthNext, sbYearPrior, sbYearNext, sbCurrentDay})

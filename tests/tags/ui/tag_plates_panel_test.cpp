@@ -101,6 +101,13 @@ TEST_F(TagPlatesPanelTest, MainWindowTagsADayAndFiltersOnTags) {
         EXPECT_EQ(plateTexts(*w.tagPlates), QStringList{"Good entry"});
         EXPECT_TRUE(w.spBtnAddTag->isEnabled());
         EXPECT_TRUE(w.btnFilterTags->isEnabled());
+        // A long run (an import) keeps both commands away from the list it is changing.
+        w.setBusy(true);
+        EXPECT_FALSE(w.spBtnAddTag->isEnabled());
+        EXPECT_FALSE(w.btnFilterTags->isEnabled());
+        w.setBusy(false);
+        ASSERT_TRUE(w.spBtnAddTag->isEnabled());
+        ASSERT_TRUE(w.btnFilterTags->isEnabled());
 
         const auto click = [](QAbstractButton* b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
         ASSERT_TRUE(runModal(
