@@ -24,6 +24,10 @@
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "store/maintenance.h"
+#include "tags/ui/p_selectTag.h"
+#include "tags/ui/p_tagselection.h"
+#include "tags/ui/tag_plates_panel.h"
+#include "widgets/guard.h"
 #include "widgets/icons.h"
 
 using bm::DataSet;
@@ -63,6 +67,8 @@ QString dateCell(const QVariant& v) {
 TFormMain::TFormMain(TdbModule& dm, QWidget* parent) : QMainWindow(parent), dm_(dm) {
     setWindowTitle(QStringLiteral("Brindlemark"));
     buildUi();
+    frSelectTag = new TfrSelectTag(dm_, *this, this);
+    frTagSelection = new TfrTagSelection(dm_, *this, this);
     resize(1280, 800);
     integrityCheck_ = new bm::BackgroundIntegrityCheck(this);
     connect(integrityCheck_, &bm::BackgroundIntegrityCheck::finished, this, [](bool ok, const QString& error) {
@@ -179,7 +185,6 @@ QWidget* TFormMain::buildLeftPanel() {
     radios->addWidget(rbgTags, 2);
     g->addLayout(radios, 1, 0, 1, 8);
     btnFilterTags = new QPushButton(QStringLiteral("Filter on tags"), nav);
-    btnFilterTags->setEnabled(false);  // the tag filter dialog is not built yet
     g->addWidget(btnFilterTags, 2, 0, 1, 8);
     v->addWidget(nav);
 
@@ -215,11 +220,14 @@ QWidget* TFormMain::buildLeftPanel() {
     auto* tagRow = new QHBoxLayout;
     spBtnAddTag = toolButton(left, bm::IconKind::Tags, QStringLiteral("Add or remove tags for selected day"),
                              QStringLiteral("Tags"));
-    spBtnAddTag->setEnabled(false);  // the tag dialog is not built yet
     pnlTags = new QWidget(left);
     pnlTags->setObjectName(QStringLiteral("pnlTags"));
     pnlTags->setMinimumHeight(28);
-    tagRow->addWidget(spBtnAddTag);
+    auto* tagsLayout = new QVBoxLayout(pnlTags);
+    tagsLayout->setContentsMargins(0, 0, 0, 0);
+    tagPlates = new TagPlatesPanel(dm_.qryDays, pnlTags);
+    tagsLayout->addWidget(tagPlates);
+    tagRow->addWidget(spBtnAddTag, 0, Qt::AlignTop);
     tagRow->addWidget(pnlTags, 1);
     v->addLayout(tagRow);
 
@@ -231,6 +239,8 @@ QWidget* TFormMain::buildLeftPanel() {
     connect(rbgDisplayRange, &bm::RadioGroup::clicked, this, [this] { guarded([this] { rbgDisplayRangeClick(); }); });
     connect(rbgDisplaySort, &bm::RadioGroup::clicked, this, [this] { guarded([this] { rbgDisplaySortClick(); }); });
     connect(rbgTags, &bm::RadioGroup::clicked, this, [this] { guarded([this] { rbgTagsClick(); }); });
+    connect(spBtnAddTag, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnAddTagClick(); }); });
+    connect(btnFilterTags, &QPushButton::clicked, this, [this] { bm::guard([this] { btnFilterTagsClick(); }); });
     return left;
 }
 
@@ -707,7 +717,12 @@ void TFormMain::daySumChanged() {
     RepaintCalendar();
 }
 
-void TFormMain::dayTagsChanged() {}
+void TFormMain::dayTagsChanged() { tagPlates->dayChanged(); }
+
+void TFormMain::spBtnAddTagClick() { frSelectTag->exec(); }
+
+// The dialog hands a confirmed choice to applyTagFilter, which rebuilds the list.
+void TFormMain::btnFilterTagsClick() { frTagSelection->exec(); }
 
 void TFormMain::chartsChanged() {
     if (dm_.qryCharts.isActive()) dm_.qryCharts.refresh();
@@ -715,7 +730,7 @@ void TFormMain::chartsChanged() {
 
 void TFormMain::setBusy(bool busy) {
     for (QWidget* w : std::initializer_list<QWidget*>{cbAccount, rbgDisplayRange, rbgDisplaySort, rbgTags, DBGrid1,
-                                                      spBtnNewDay, spBtnNewTrade})
+                                                      spBtnNewDay, spBtnNewTrade, spBtnAddTag, btnFilterTags})
         w->setEnabled(!busy);
     if (busy)
         for (QWidget* w : std::initializer_list<QWidget*>{sbMonthPrior, sbMonthNext, sbYearPrior, sbYearNext, sbCurrentDay})

@@ -21,6 +21,9 @@ class TfrNewTrade;
 class TfrEditTrade;
 class TfrNewTradeDay;
 class TDayNotesPage;
+class TfrSelectTag;
+class TfrTagSelection;
+class TagPlatesPanel;
 
 // The main window: top bar, the day list with its filters, and the pages of the current day.
 class TFormMain : public QMainWindow, public bm::JournalHost {
@@ -87,11 +90,15 @@ public:
 
     // --- top bar -------------------------------------------------------------------
     void spBtnDonationClick();
+    void spBtnAddTagClick();
+    void btnFilterTagsClick();
 
     // --- the dialogs, created after the main window --------------------------------
     TfrNewTrade* frNewTrade = nullptr;
     TfrEditTrade* frEditTrade = nullptr;
     TfrNewTradeDay* frNewTradeDay = nullptr;
+    TfrSelectTag* frSelectTag = nullptr;
+    TfrTagSelection* frTagSelection = nullptr;
 
     // --- controls ------------------------------------------------------------------
     QToolButton* spBtnNewDay = nullptr;
@@ -118,6 +125,7 @@ public:
     QWidget* pnlCalendar = nullptr;
     QToolButton* spBtnAddTag = nullptr;
     QWidget* pnlTags = nullptr;
+    TagPlatesPanel* tagPlates = nullptr;  // the current day's tags, on pnlTags
 
     bm::DBGrid* DBGrid1 = nullptr;  // day list
     bm::DBGrid* DBGrid2 = nullptr;  // trades

@@ -19,6 +19,9 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "store/p_dbmodule.h"
+#include "tags/tag_string.h"
+#include "tags/ui/p_selectTag.h"
+#include "tags/ui/p_tagselection.h"
 #include "widgets/qt_messages.h"
 
 namespace {
@@ -81,6 +84,10 @@ int main(int argc, char** argv) {
     m.resize(1360, 820);
     m.show();
     bool ok = true;
+    // A day with a few tags, so that the plates under the day list show.
+    for (bm::DataSet& days = windows->dm->qryDays; !days.eof(); days.next())
+        if (bm::readTagString(days.asString("Tags"), false).size() >= 3) break;
+    if (windows->dm->qryDays.eof()) windows->dm->qryDays.first();
     m.showDayNotesPage();
     ok &= save(&m, outDir, "TFormMain-DayNotes");
     m.showTradesPage();
@@ -106,6 +113,15 @@ int main(int argc, char** argv) {
         ok &= save(windows->newTradeDay.get(), outDir, "TfrNewTradeDay");
         windows->newTradeDay->btnCancelClick();
     }
+    // The tag dialogs on the current day; the filter shows a remembered choice.
+    m.frSelectTag->show();
+    ok &= save(m.frSelectTag, outDir, "TfrSelectTag");
+    m.frSelectTag->reject();
+    m.frTagSelection->FSQLString = dm.qryDays.asString("Tags");
+    m.frTagSelection->show();
+    ok &= save(m.frTagSelection, outDir, "TfrTagSelection");
+    m.frTagSelection->reject();
+
     // The donation question, shown by the real message layer and answered No once grabbed.
     bm::QtMessages qtMessages;
     bm::setMessages(&qtMessages);

@@ -72,10 +72,14 @@ QString writeTagString(const QStringList& items) {
             out += item;
         }
     }
-    qsizetype from = 0, to = out.size();
-    while (from < to && out[from].unicode() <= 32) ++from;
-    while (to > from && out[to - 1].unicode() <= 32) --to;
-    return out.mid(from, to - from);
+    return trimControlCodes(out);
+}
+
+QString trimControlCodes(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from].unicode() <= 32) ++from;
+    while (to > from && text[to - 1].unicode() <= 32) --to;
+    return text.mid(from, to - from);
 }
 
 }  // namespace bm

@@ -10,5 +10,7 @@ QStringList readTagString(const QString& text, bool strict);
 // Joins items by the writer rules (quote items with a char <= 32, a comma or a quote;
 // a lone empty item is ""), then trims codes 0..32 from both ends of the whole string.
 QString writeTagString(const QStringList& items);
+// Removes characters with codes 0 to 32 from both ends.
+QString trimControlCodes(const QString& text);
 
 }  // namespace bm

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct ReadCase {
@@ -74,6 +76,25 @@ TEST(TagString, WriterTrimsControlCodesOffTheEnds) {
     const QString withNul = QStringLiteral("A") + QChar(0);
     EXPECT_EQ(bm::writeTagString({withNul}), "\"" + withNul + "\"");
     EXPECT_EQ(bm::readTagString("\"" + withNul + "\"", true), QStringList{withNul});
+}
+
+// Whatever the tags hold, the string written for them reads back as the same tags, in both modes.
+TEST(TagString, ReadingWhatWasWrittenGivesTheTagsBack) {
+    const QString alphabet = QStringLiteral("ab Z,\"'\t\x01;-ÄéЖ日€");
+    std::mt19937 rng(20250312);
+    std::uniform_int_distribution<int> count(0, 5), length(0, 6), pick(0, int(alphabet.size()) - 1);
+    for (int round = 0; round < 3000; ++round) {
+        QStringList items;
+        for (int n = count(rng); n > 0; --n) {
+            QString item;
+            for (int k = length(rng); k > 0; --k) item += alphabet[pick(rng)];
+            items << item;
+        }
+        const QString text = bm::writeTagString(items);
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(bm::readTagString(text, true), items);
+        ASSERT_EQ(bm::readTagString(text, false), items);
+    }
 }
 
 }  // namespace
