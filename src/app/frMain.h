@@ -21,6 +21,11 @@ class TfrNewTrade;
 class TfrEditTrade;
 class TfrNewTradeDay;
 class TDayNotesPage;
+class TFrSettings;
+class TfrAbout;
+namespace bm {
+class RemoteVersionFetch;
+}
 
 // The main window: top bar, the day list with its filters, and the pages of the current day.
 class TFormMain : public QMainWindow, public bm::JournalHost {
@@ -36,6 +41,9 @@ public:
     void FormClose();
     void ReadSettings();
     void GetFileInfo();
+    // Asks the maker's server for the latest version in the background; a newer one shows in
+    // lblUpdate, anything else (failures included) shows nothing.
+    void RemoteCheckUpdate();
     // The integrity check runs beside the window; this waits for its verdict (tests, tools).
     void waitForIntegrityCheck();
 
@@ -92,6 +100,10 @@ public:
     TfrNewTrade* frNewTrade = nullptr;
     TfrEditTrade* frEditTrade = nullptr;
     TfrNewTradeDay* frNewTradeDay = nullptr;
+    TFrSettings* frSettings = nullptr;
+    TfrAbout* frAbout = nullptr;
+    TFrSettings* settingsDialog();
+    TfrAbout* aboutDialog();
 
     // --- controls ------------------------------------------------------------------
     QToolButton* spBtnNewDay = nullptr;
@@ -160,5 +172,6 @@ private:
 
     TdbModule& dm_;
     bm::BackgroundIntegrityCheck* integrityCheck_ = nullptr;
+    bm::RemoteVersionFetch* updateFetch_ = nullptr;
     bool closed_ = false;
 };
