@@ -403,9 +403,11 @@ void TFormMain::RemoteCheckUpdate() {
             if (!text.isEmpty()) lblUpdate->setText(text);
         });
     }
-    // Started once the window is up: the request never holds its opening.
-    QTimer::singleShot(0, updateFetch_, [f = updateFetch_] { f->start(); });
+    // The answer arrives through the event loop: the request never holds the window's opening.
+    updateFetch_->start();
 }
+
+bool TFormMain::updateCheckRunning() const { return updateFetch_ && updateFetch_->running(); }
 
 void TFormMain::FormClose() {
     if (closed_) return;

@@ -44,6 +44,7 @@ public:
     // Asks the maker's server for the latest version in the background; a newer one shows in
     // lblUpdate, anything else (failures included) shows nothing.
     void RemoteCheckUpdate();
+    bool updateCheckRunning() const;
     // The integrity check runs beside the window; this waits for its verdict (tests, tools).
     void waitForIntegrityCheck();
 

@@ -77,7 +77,15 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
     if (c.decimals >= 0 && role == Qt::DisplayRole) {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (ok) return QLocale().toString(d, 'f', c.decimals);
+        if (ok) {
+            // At least the column's decimals, more where the value has them: a Euro FX tick of
+            // 0.00005 must not read 0.00.
+            QString t = QLocale().toString(d, 'f', std::max(c.decimals, 8));
+            const QChar point = QLocale().decimalPoint().front();
+            const qsizetype keep = t.indexOf(point) + 1 + c.decimals;
+            while (t.size() > keep && t.endsWith(u'0')) t.chop(1);
+            return t;
+        }
     }
     return DataSet::textOf(v);
 }
@@ -153,7 +161,7 @@ TRecordGrid::TRecordGrid(DataSet& ds, std::vector<RecordColumn> columns, QWidget
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->verticalHeader()->setFixedWidth(14);
+    grid->verticalHeader()->setMinimumWidth(grid->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
     grid->horizontalHeader()->setStretchLastSection(true);
     for (int i = 0; i < int(columns.size()); ++i)
         if (columns[size_t(i)].width > 0) grid->setColumnWidth(i, columns[size_t(i)].width);
