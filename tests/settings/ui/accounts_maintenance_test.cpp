@@ -34,6 +34,7 @@ TEST_F(AccountsPageTest, AddAndRenameTakeANameThatCanBeSeen) {
     start();
     msgs.texts = {QString("Live"), QString("   "), std::nullopt, QString("Live 2"), QString(""), std::nullopt};
     open([&] {
+        dlg->showPage(TFrSettings::pgAccounts);
         QTest::mouseClick(page().btnAddAccount, Qt::LeftButton);  // Live
         QTest::mouseClick(page().btnAddAccount, Qt::LeftButton);  // blanks: nothing
         QTest::mouseClick(page().btnAddAccount, Qt::LeftButton);  // cancelled
@@ -62,6 +63,7 @@ TEST_F(AccountsPageTest, ActivationToggles) {
     for (const auto& c : cases) ids.push_back(addAccount(seed, QStringLiteral("A%1").arg(ids.size()), c.before));
     start();
     open([&] {
+        dlg->showPage(TFrSettings::pgAccounts);
         for (size_t i = 0; i < ids.size(); ++i) {
             select(QStringLiteral("A%1").arg(i));
             QTest::mouseClick(page().btnActivation, Qt::LeftButton);
@@ -128,6 +130,7 @@ TEST_F(MaintenancePageTest, CheckAndSweepAskFirstAndReport) {
     bm::TMaintenancePage& m = *dlg->pageMaintenance;
     msgs.answers = {false, false, true, true};
     open([&] {
+        dlg->showPage(TFrSettings::pgMaintenance);
         QTest::mouseClick(m.btnCheckDatabase, Qt::LeftButton);  // No
         QTest::mouseClick(m.btnSweepDatabase, Qt::LeftButton);  // No
         QTest::mouseClick(m.btnCheckDatabase, Qt::LeftButton);
@@ -152,6 +155,7 @@ TEST_F(MaintenancePageTest, AFailedCheckShowsItsProblemsAndAFailedSweepIsNotRepo
     holder.setPath(docs.file("SQBrindlemark.db"));
     msgs.answers = {true, true};
     open([&] {
+        dlg->showPage(TFrSettings::pgMaintenance);
         QTest::mouseClick(dlg->pageMaintenance->btnCheckDatabase, Qt::LeftButton);
         holder.exec("BEGIN EXCLUSIVE");
         QTest::mouseClick(dlg->pageMaintenance->btnSweepDatabase, Qt::LeftButton);
@@ -174,6 +178,7 @@ TEST_F(MaintenancePageTest, CheckForUpdatesReportsInAPlainMessage) {
     start();
     bm::TMaintenancePage& m = *dlg->pageMaintenance;
     open([&] {
+        dlg->showPage(TFrSettings::pgMaintenance);
         for (const QUrl& url : {newer.url(), same.url(), refusedUrl()}) {
             m.updateRequest.url = url;
             QTest::mouseClick(m.btnCheckUpdate, Qt::LeftButton);

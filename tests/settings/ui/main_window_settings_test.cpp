@@ -131,7 +131,8 @@ TEST_F(MainWindowSettingsTest, ClosingTheSettingsDialogAppliesColoursAndAccounts
         QTest::mouseClick(dlg->pageSettings->btnSave, Qt::LeftButton);
         if (dlg->isVisible()) dlg->reject();
     });
-    QTest::mouseClick(main->spBtnSettings, Qt::LeftButton);
+    ASSERT_TRUE(main->spBtnSettings->isEnabled());
+    main->spBtnSettings->click();
     ASSERT_TRUE(opened);
     EXPECT_EQ(msgs.texts_of("error"), QStringList());
     EXPECT_EQ(main->settings.colorWin, 0x00FFFFFFu);

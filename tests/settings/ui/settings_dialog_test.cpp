@@ -133,6 +133,7 @@ TEST_F(TagsPageTest, AnUnreadableOrUnwritableListIsReportedAndTheDialogStaysOpen
     msgs.texts = {QString("Discipline")};
     open([&] {
         negative = t.items(2);
+        dlg->showPage(TFrSettings::pgTags);
         QTest::mouseClick(t.btnAdd[0], Qt::LeftButton);
         QTest::mouseClick(t.btnSave, Qt::LeftButton);
         openAfterSave = dlg->isVisible();
