@@ -107,6 +107,7 @@ TEST_F(MainWindowSettingsTest, ClosingTheSettingsDialogAppliesColoursAndAccounts
     const int eval = addAccount(seed, "Eval"), funded = addAccount(seed, "Funded");
     addDay(seed, QDate(2025, 3, 3), "eval day", 0, eval);
     addDay(seed, QDate(2025, 3, 4), "funded day", 0, funded);
+    for (const char* f : {"pos.tag", "neu.tag", "neg.tag"}) docs.write(f, {});
     start(refusedUrl());
     settle();
     main->cbAccount->setCurrentIndex(main->cbAccount->findText("Funded"));

@@ -76,7 +76,7 @@ TEST_F(SettingsPageTest, ResetAsksAndWritesNothingUntilSave) {
 }
 
 TEST_F(SettingsPageTest, ARefusedSaveKeepsTheDialogOpen) {
-    QDir(docs.home()).mkdir("settings.ini");  // a folder where the file should be
+    ASSERT_TRUE(QDir(docs.home()).mkdir("settings.ini"));  // a folder where the file should be
     start();
     bool openAfterSave = false;
     open([&] {
@@ -124,7 +124,8 @@ TEST_F(TagsPageTest, ListsLoadWithoutBlankLinesSortedAndSaveAsEdited) {
 
 TEST_F(TagsPageTest, AnUnreadableOrUnwritableListIsReportedAndTheDialogStaysOpen) {
     docs.write("pos.tag", "Patience\r\n");
-    QDir(docs.home()).mkdir("neu.tag");  // neither readable nor writable as a file
+    QFile::remove(docs.file("neu.tag"));
+    ASSERT_TRUE(QDir(docs.home()).mkdir("neu.tag"));  // neither readable nor writable as a file
     docs.write("neg.tag", "FOMO\r\n\r\n");
     start();
     bm::TTagsPage& t = *dlg->pageTags;

@@ -21,6 +21,7 @@ protected:
     SettingsUiTest() {
         seed.setPath(bmtest::makeJournal(docs));
         host.home = docs.home();
+        for (const char* f : {"pos.tag", "neu.tag", "neg.tag"}) docs.write(f, {});
     }
     ~SettingsUiTest() override {
         dlg.reset();
