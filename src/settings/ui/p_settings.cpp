@@ -53,7 +53,7 @@ TFrSettings::TFrSettings(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
                                        {"MarketName", "Description", false, 30, -1, 220},
                                        {"TickSize", "Tick size", true, 0, 2, 80},
                                        {"TickValue", "Tick value", true, 0, 2, 80},
-                                       {"Cost", "Roundtrip", false, 0, -1, 80}},
+                                       {"Cost", "Roundtrip", false, 0, 2, 80}},
                                       pages);
     gridSetups = new bm::TRecordGrid(dm_.qrySetups,
                                      {{"SetupName", "Setup name", false, 25, -1, 200},
