@@ -25,6 +25,7 @@
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "settings/update_check.h"
 #include "store/p_dbmodule.h"
 
 namespace {
@@ -363,6 +364,7 @@ int main(int argc, char** argv) {
         std::printf("journal: built in %.1f s\n", s.seconds);
     }
     bm::setDocumentsFolderOverride(docs.path());
+    bm::setVersionFileUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/brindlemark/version.txt")));  // no network
 
     auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     std::vector<Case> cases;

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "entry/ui/p_edittrade.h"
@@ -23,6 +24,9 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "settings/ui/p_about.h"
+#include "settings/ui/p_settings.h"
+#include "settings/update_check.h"
 #include "store/maintenance.h"
 #include "tags/ui/p_selectTag.h"
 #include "tags/ui/p_tagselection.h"
@@ -128,13 +132,13 @@ QWidget* TFormMain::buildTopBar() {
         QStringLiteral("If you enjoy my software, consider making a donation to help keep it free and updated."));
     spBtnAbout = toolButton(bar, bm::IconKind::About, QStringLiteral("License and version number"));
     spBtnImport->setEnabled(false);    // the import window is not built yet
-    spBtnSettings->setEnabled(false);  // the settings window is not built yet
-    spBtnAbout->setEnabled(false);     // the about box is not built yet
     for (auto* b : {spBtnImport, spBtnSettings, spBtnDonation, spBtnAbout}) lay->addWidget(b);
 
     connect(spBtnNewDay, &QToolButton::clicked, this, [this] { guarded([this] { spBtnNewDayClick(); }); });
     connect(spBtnNewTrade, &QToolButton::clicked, this, [this] { guarded([this] { spBtnNewTradeClick(); }); });
     connect(spBtnDonation, &QToolButton::clicked, this, [this] { guarded([this] { spBtnDonationClick(); }); });
+    connect(spBtnSettings, &QToolButton::clicked, this, [this] { bm::guard([this] { settingsDialog()->Execute(); }); });
+    connect(spBtnAbout, &QToolButton::clicked, this, [this] { bm::guard([this] { aboutDialog()->exec(); }); });
     connect(cbAccount, &QComboBox::activated, this, [this] { guarded([this] { cbAccountChange(); }); });
     return bar;
 }
@@ -358,7 +362,7 @@ void TFormMain::FormCreate() {
         defaultColorWin = QString::fromLatin1(bm::kDefaultColorWin);
         defaultColorLoose = QString::fromLatin1(bm::kDefaultColorLoose);
         ReadSettings();
-        // The start-up update check has no module yet: no network access happens here.
+        if (settings.updateCheck) RemoteCheckUpdate();
         const QString startupIni = bm::startupFile(HomePath_);
         if (settings.restructureDays) bm::restructureDaysDatabase(dm_.conBrindlemark, startupIni);
         if (settings.restructureAccounts) bm::restructureAccountsDatabase(dm_.conBrindlemark, startupIni);
@@ -388,6 +392,31 @@ void TFormMain::FormCreate() {
         setWindowTitle(QStringLiteral("Brindlemark"));
     });
 }
+
+// Made at their first use and kept: the start-up does not pay for windows it may never show.
+TFrSettings* TFormMain::settingsDialog() {
+    if (!frSettings) frSettings = new TFrSettings(dm_, *this, this);
+    return frSettings;
+}
+
+TfrAbout* TFormMain::aboutDialog() {
+    if (!frAbout) frAbout = new TfrAbout(*this, this);
+    return frAbout;
+}
+
+void TFormMain::RemoteCheckUpdate() {
+    if (!updateFetch_) {
+        updateFetch_ = new bm::RemoteVersionFetch(this);
+        connect(updateFetch_, &bm::RemoteVersionFetch::finished, this, [this](const QString& remote) {
+            const QString text = bm::updateLabelText(CurrentVersion_, remote);
+            if (!text.isEmpty()) lblUpdate->setText(text);
+        });
+    }
+    // The answer arrives through the event loop: the request never holds the window's opening.
+    updateFetch_->start();
+}
+
+bool TFormMain::updateCheckRunning() const { return updateFetch_ && updateFetch_->running(); }
 
 void TFormMain::FormClose() {
     if (closed_) return;

@@ -24,6 +24,11 @@ class TDayNotesPage;
 class TfrSelectTag;
 class TfrTagSelection;
 class TagPlatesPanel;
+class TFrSettings;
+class TfrAbout;
+namespace bm {
+class RemoteVersionFetch;
+}
 
 // The main window: top bar, the day list with its filters, and the pages of the current day.
 class TFormMain : public QMainWindow, public bm::JournalHost {
@@ -39,6 +44,10 @@ public:
     void FormClose();
     void ReadSettings();
     void GetFileInfo();
+    // Asks the maker's server for the latest version in the background; a newer one shows in
+    // lblUpdate, anything else (failures included) shows nothing.
+    void RemoteCheckUpdate();
+    bool updateCheckRunning() const;
     // The integrity check runs beside the window; this waits for its verdict (tests, tools).
     void waitForIntegrityCheck();
 
@@ -99,6 +108,10 @@ public:
     TfrNewTradeDay* frNewTradeDay = nullptr;
     TfrSelectTag* frSelectTag = nullptr;
     TfrTagSelection* frTagSelection = nullptr;
+    TFrSettings* frSettings = nullptr;
+    TfrAbout* frAbout = nullptr;
+    TFrSettings* settingsDialog();
+    TfrAbout* aboutDialog();
 
     // --- controls ------------------------------------------------------------------
     QToolButton* spBtnNewDay = nullptr;
@@ -168,5 +181,6 @@ private:
 
     TdbModule& dm_;
     bm::BackgroundIntegrityCheck* integrityCheck_ = nullptr;
+    bm::RemoteVersionFetch* updateFetch_ = nullptr;
     bool closed_ = false;
 };

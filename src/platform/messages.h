@@ -23,6 +23,10 @@ public:
     virtual void information(const QString& text) = 0;  // information icon, OK
     virtual void warning(const QString& text) = 0;      // warning icon, OK
     virtual void plain(const QString& text) = 0;        // no icon, OK
+    // Warning icon, OK, with details the user may unfold (a list of problems, say).
+    virtual void warningWithDetails(const QString& text, const QString& details) {
+        warning(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
+    }
     virtual bool confirmYesNo(const QString& text) = 0;     // information icon; true on Yes
     virtual bool confirmOkCancel(const QString& text) = 0;  // information icon; true on OK
     virtual bool taskDialogYesNo(const TaskDialogSpec& task) = 0;  // true on Yes

@@ -18,6 +18,9 @@
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "settings/ui/p_about.h"
+#include "settings/ui/p_settings.h"
+#include "settings/update_check.h"
 #include "store/p_dbmodule.h"
 #include "tags/tag_string.h"
 #include "tags/ui/p_selectTag.h"
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
         bm::makeDemoJournal(home, o);
     }
     bm::setDocumentsFolderOverride(docs.path());
+    bm::setVersionFileUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/brindlemark/version.txt")));  // no network
 
     auto windows = createWindows();
     TFormMain& m = *windows->main;
@@ -122,6 +126,21 @@ int main(int argc, char** argv) {
     ok &= save(m.frTagSelection, outDir, "TfrTagSelection");
     m.frTagSelection->reject();
 
+    // The settings dialog, page by page, and the about box.
+    {
+        TFrSettings* s = m.settingsDialog();
+        s->show();
+        const char* names[] = {"Settings", "Markets", "TradeSetups", "Tags", "Accounts", "Maintenance"};
+        for (int p = 0; p < 6; ++p) {
+            s->showPage(TFrSettings::Page(p));
+            ok &= save(s, outDir, QStringLiteral("TFrSettings-") + QLatin1String(names[p]));
+        }
+        s->hide();
+        TfrAbout* a = m.aboutDialog();
+        a->show();
+        ok &= save(a, outDir, "TfrAbout");
+        a->hide();
+    }
     // The donation question, shown by the real message layer and answered No once grabbed.
     bm::QtMessages qtMessages;
     bm::setMessages(&qtMessages);

@@ -25,6 +25,12 @@ int box(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButton
 void QtMessages::error(const QString& t) { box(QMessageBox::Critical, t, QMessageBox::Ok, QMessageBox::Ok); }
 void QtMessages::information(const QString& t) { box(QMessageBox::Information, t, QMessageBox::Ok, QMessageBox::Ok); }
 void QtMessages::warning(const QString& t) { box(QMessageBox::Warning, t, QMessageBox::Ok, QMessageBox::Ok); }
+void QtMessages::warningWithDetails(const QString& t, const QString& details) {
+    QMessageBox m(QMessageBox::Warning, QApplication::applicationDisplayName(), t, QMessageBox::Ok, owner());
+    m.setTextFormat(Qt::PlainText);
+    m.setDetailedText(details);
+    m.exec();
+}
 void QtMessages::plain(const QString& t) { box(QMessageBox::NoIcon, t, QMessageBox::Ok, QMessageBox::Ok); }
 
 bool QtMessages::confirmYesNo(const QString& t) {

@@ -13,6 +13,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void plain(const QString& text) override;
+    void warningWithDetails(const QString& text, const QString& details) override;
     bool confirmYesNo(const QString& text) override;
     bool confirmOkCancel(const QString& text) override;
     bool taskDialogYesNo(const TaskDialogSpec& task) override;

@@ -44,6 +44,10 @@ public:
     void information(const QString& t) override { shown.push_back({"information", t}); }
     void warning(const QString& t) override { shown.push_back({"warning", t}); }
     void plain(const QString& t) override { shown.push_back({"plain", t}); }
+    void warningWithDetails(const QString& t, const QString& details) override {
+        shown.push_back({"warning", t});
+        shown.push_back({"details", details});
+    }
     bool confirmYesNo(const QString& t) override { shown.push_back({"yesno", t}); return next(); }
     bool confirmOkCancel(const QString& t) override { shown.push_back({"okcancel", t}); return next(); }
     bool taskDialogYesNo(const bm::TaskDialogSpec& s) override {

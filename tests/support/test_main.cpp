@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless.h"
+#include "settings/update_check.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     App app(argc, argv);
+    // No test reaches the maker's server: the start-up update check meets a refused loopback port.
+    bm::setVersionFileUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/brindlemark/version.txt")));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

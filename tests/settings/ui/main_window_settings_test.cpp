@@ -1,0 +1,146 @@
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "../local_version_server.h"
+#include "app/frMain.h"
+#include "platform/clock.h"
+#include "settings/ui/accounts_page.h"
+#include "settings/ui/p_settings.h"
+#include "settings/ui/settings_page.h"
+#include "settings/update_check.h"
+#include "support/journal_fixture.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace bmtest;
+
+class MainWindowSettingsTest : public ::testing::Test {
+protected:
+    MainWindowSettingsTest() {
+        bm::setTodayOverride(QDate(2025, 3, 12));
+        seed.setPath(makeJournal(docs));
+    }
+    ~MainWindowSettingsTest() override {
+        if (main) main->FormClose();
+        main.reset();
+        dm.reset();
+        bm::setTodayOverride(QDate());
+        bm::setVersionFileUrlOverride(QUrl("http://127.0.0.1:9/brindlemark/version.txt"));
+    }
+    void start(const QUrl& versionUrl) {
+        seed.close();
+        bm::setVersionFileUrlOverride(versionUrl);
+        dm = std::make_unique<TdbModule>();
+        main = std::make_unique<TFormMain>(*dm);
+        main->FormCreate();
+        main->waitForIntegrityCheck();
+    }
+    // Lets the background update check end (bounded).
+    void settle() {
+        QElapsedTimer t;
+        t.start();
+        while (main->updateCheckRunning() && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+    }
+    QStringList selector() {
+        QStringList out;
+        for (int i = 0; i < main->cbAccount->count(); ++i) out << main->cbAccount->itemText(i);
+        return out;
+    }
+
+    TempDocuments docs;
+    ScriptedMessages msgs;
+    bm::Database seed;
+    std::unique_ptr<TdbModule> dm;
+    std::unique_ptr<TFormMain> main;
+};
+
+TEST_F(MainWindowSettingsTest, TheStartUpCheckShowsANewerVersionWithoutHoldingTheWindow) {
+    LocalVersionServer server(httpResponse(200, "99.0.0.0\r\n"));
+    start(server.url());
+    EXPECT_TRUE(main->lblUpdate->text().isEmpty());  // the window is up before the answer
+    EXPECT_TRUE(main->updateCheckRunning());
+    settle();
+    EXPECT_EQ(main->lblUpdate->text(), "A new version (99.0.0.0) is available!");
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+TEST_F(MainWindowSettingsTest, TheStartUpCheckShowsNothingOtherwise) {
+    const struct {
+        const char* what;
+        QByteArray response;
+        bool checkOn;
+        int requests;
+    } cases[] = {
+        {"older version", httpResponse(200, "0.9"), true, 1},
+        {"error page", httpResponse(500, "<html>Internal Server Error</html>", "Internal Server Error"), true, 1},
+        {"switched off", httpResponse(200, "99.0.0.0"), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDocuments caseDocs;
+        seed.setPath(makeJournal(caseDocs));
+        caseDocs.write("settings.ini", c.checkOn ? "" : "[Settings]\r\nUpdatecheck=0\r\n");
+        LocalVersionServer server(c.response);
+        start(server.url());
+        settle();
+        EXPECT_EQ(main->lblUpdate->text(), "");
+        EXPECT_EQ(server.requests.size(), c.requests);
+        main->FormClose();
+        main.reset();
+        dm.reset();
+    }
+    // No network at all: nothing shows and nothing stops the start.
+    TempDocuments caseDocs;
+    seed.setPath(makeJournal(caseDocs));
+    start(refusedUrl());
+    settle();
+    EXPECT_EQ(main->lblUpdate->text(), "");
+    EXPECT_TRUE(dm->qryDays.isActive());
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+TEST_F(MainWindowSettingsTest, ClosingTheSettingsDialogAppliesColoursAndAccounts) {
+    const int eval = addAccount(seed, "Eval"), funded = addAccount(seed, "Funded");
+    addDay(seed, QDate(2025, 3, 3), "eval day", 0, eval);
+    addDay(seed, QDate(2025, 3, 4), "funded day", 0, funded);
+    for (const char* f : {"pos.tag", "neu.tag", "neg.tag"}) docs.write(f, {});
+    start(refusedUrl());
+    settle();
+    main->cbAccount->setCurrentIndex(main->cbAccount->findText("Funded"));
+    main->cbAccountChange();
+    ASSERT_EQ(main->SelectedAccountId, funded);
+    ASSERT_EQ(dm->qryDays.recordCount(), 1);
+
+    TFrSettings* dlg = main->settingsDialog();
+    msgs.colors = {QColor(Qt::white)};
+    msgs.answers = {true, true};
+    bool opened = false;
+    QTimer::singleShot(0, dlg, [&] {
+        opened = dlg->isVisible();
+        if (!opened) return;
+        QTest::mouseClick(dlg->pageSettings->btnColorWin, Qt::LeftButton);
+        dlg->showPage(TFrSettings::pgAccounts);
+        bm::DataSet& acc = dm->qryAccounts;
+        for (acc.first(); !acc.eof() && acc.asInteger("IdNoAccount") != funded; acc.next()) {
+        }
+        dlg->pageAccounts->DeleteAccountClick();
+        dlg->showPage(TFrSettings::pgSettings);
+        QTest::mouseClick(dlg->pageSettings->btnSave, Qt::LeftButton);
+        if (dlg->isVisible()) dlg->reject();
+    });
+    ASSERT_TRUE(main->spBtnSettings->isEnabled());
+    main->spBtnSettings->click();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(msgs.texts_of("error"), QStringList());
+    EXPECT_EQ(main->settings.colorWin, 0x00FFFFFFu);
+    EXPECT_EQ(selector(), QStringList({"All", "Eval"}));
+    EXPECT_EQ(main->SelectedAccountId, 0);
+    ASSERT_EQ(dm->qryDays.recordCount(), 1);
+    EXPECT_EQ(dm->qryDays.asString("Description"), "eval day");
+}
+
+}  // namespace
