@@ -5,6 +5,7 @@
 #include "app/frMain.h"
 #include "platform/clock.h"
 #include "settings/ui/accounts_page.h"
+#include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
 #include "settings/ui/settings_page.h"
 #include "settings/update_check.h"
@@ -141,6 +142,21 @@ TEST_F(MainWindowSettingsTest, ClosingTheSettingsDialogAppliesColoursAndAccounts
     EXPECT_EQ(main->SelectedAccountId, 0);
     ASSERT_EQ(dm->qryDays.recordCount(), 1);
     EXPECT_EQ(dm->qryDays.asString("Description"), "eval day");
+}
+
+TEST_F(MainWindowSettingsTest, TheAboutButtonShowsTheVersion) {
+    start(refusedUrl());
+    settle();
+    ASSERT_TRUE(main->spBtnAbout->isEnabled());
+    TfrAbout* about = main->aboutDialog();
+    QString version;
+    QTimer::singleShot(0, about, [&] {
+        version = about->lblVersion->text();
+        about->reject();
+    });
+    main->spBtnAbout->click();
+    EXPECT_EQ(version, "Version : " + main->CurrentVersion_);
+    EXPECT_FALSE(main->CurrentVersion_.isEmpty());
 }
 
 }  // namespace
