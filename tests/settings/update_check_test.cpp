@@ -133,6 +133,26 @@ TEST(GetRemoteVersion, FailuresGiveTheEmptyText) {
     EXPECT_LT(t.elapsed(), 30000);
 }
 
+TEST(GetRemoteVersion, GoesThroughTheSystemProxy) {
+    // A proxy on the loopback address; the named host is never looked up by us.
+    LocalVersionServer proxy(httpResponse(200, "3.1.4.1"));
+    const QByteArray saved = qgetenv("http_proxy");
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.url().port()).toLatin1());
+    const QString v = bm::GetRemoteVersion(at(QUrl("http://updates.brindlemark.invalid/brindlemark/version.txt")));
+    // The loopback address is reached directly, whatever proxy is set.
+    LocalVersionServer local(httpResponse(200, "2.7.1.8"));
+    const QString direct = bm::GetRemoteVersion(at(local.url()));
+    if (saved.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", saved);
+    EXPECT_EQ(v, "3.1.4.1");
+    EXPECT_EQ(direct, "2.7.1.8");
+    ASSERT_EQ(proxy.requests.size(), 1);
+    EXPECT_TRUE(proxy.requests[0].startsWith("GET http://updates.brindlemark.invalid/brindlemark/version.txt HTTP/1.1"))
+        << proxy.requests[0].toStdString();
+}
+
 TEST(GetRemoteVersion, TlsIsVerified) {
     QString why;
     const auto cert = bmtest::makeTestCertificate(&why);

@@ -101,6 +101,13 @@ void TAccountsPage::DeleteAccountClick() {
     if (!messages().confirmYesNo(
             QStringLiteral("Are you sure? All days, trades and charts linked to this account will be deleted too.")))
         return;
+    // A day note typed but not yet stored is written first, not posted later onto a deleted day.
+    if (dm_.qryDays.isEditing()) {
+        if (dm_.qryDays.modified())
+            dm_.qryDays.post();
+        else
+            dm_.qryDays.cancel();
+    }
     deleteAccountCascade(dm_.conBrindlemark, acc.asInteger(QStringLiteral("IdNoAccount")));
     acc.refresh();
     // The day list and the account selector must not keep what is gone.

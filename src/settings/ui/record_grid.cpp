@@ -15,6 +15,19 @@
 namespace bm {
 namespace {
 
+// At least `minDecimals`, more where the value has them: a Euro FX tick of 0.00005 must not
+// read 0.00, nor 5e-05 in its editor.
+QString numberText(double d, int minDecimals, bool grouped) {
+    QLocale loc;
+    if (!grouped) loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString t = loc.toString(d, 'f', 8);
+    const qsizetype point = t.indexOf(loc.decimalPoint());
+    const qsizetype keep = point + (minDecimals > 0 ? 1 + minDecimals : 0);
+    while (t.size() > keep && t.endsWith(u'0')) t.chop(1);
+    if (t.size() == point + 1) t.chop(1);
+    return t;
+}
+
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || DataSet::textOf(v).trimmed().isEmpty(); }
 
 // Plain line edits, limited to the column's width.
@@ -74,18 +87,11 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
     if (f < 0) return {};
     const QVariant v = isBufferRow(index.row()) ? ds_.value(f) : ds_.valueAt(index.row(), f);
     if (isEmptyValue(v) && DataSet::textOf(v).isEmpty()) return QString();
-    if (c.decimals >= 0 && role == Qt::DisplayRole) {
+    if (c.decimals >= 0) {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (ok) {
-            // At least the column's decimals, more where the value has them: a Euro FX tick of
-            // 0.00005 must not read 0.00.
-            QString t = QLocale().toString(d, 'f', std::max(c.decimals, 8));
-            const QChar point = QLocale().decimalPoint().front();
-            const qsizetype keep = t.indexOf(point) + 1 + c.decimals;
-            while (t.size() > keep && t.endsWith(u'0')) t.chop(1);
-            return t;
-        }
+        // Shown with at least the column's decimals; edited as the plain number.
+        if (ok) return role == Qt::DisplayRole ? numberText(d, c.decimals, true) : numberText(d, 0, false);
     }
     return DataSet::textOf(v);
 }

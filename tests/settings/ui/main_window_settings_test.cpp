@@ -3,8 +3,10 @@
 
 #include "../local_version_server.h"
 #include "app/frMain.h"
+#include "journal/ui/p_daynotes.h"
 #include "platform/clock.h"
 #include "settings/ui/accounts_page.h"
+#include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
 #include "settings/ui/settings_page.h"
 #include "settings/update_check.h"
@@ -114,6 +116,9 @@ TEST_F(MainWindowSettingsTest, ClosingTheSettingsDialogAppliesColoursAndAccounts
     main->cbAccountChange();
     ASSERT_EQ(main->SelectedAccountId, funded);
     ASSERT_EQ(dm->qryDays.recordCount(), 1);
+    // A note typed on the funded day and not yet stored when its account goes.
+    QTest::keyClicks(main->dayNotes->DBRichEdit1, "unsaved thought");
+    ASSERT_TRUE(dm->qryDays.isEditing());
 
     TFrSettings* dlg = main->settingsDialog();
     msgs.colors = {QColor(Qt::white)};
@@ -141,6 +146,22 @@ TEST_F(MainWindowSettingsTest, ClosingTheSettingsDialogAppliesColoursAndAccounts
     EXPECT_EQ(main->SelectedAccountId, 0);
     ASSERT_EQ(dm->qryDays.recordCount(), 1);
     EXPECT_EQ(dm->qryDays.asString("Description"), "eval day");
+    EXPECT_EQ(countRows(dm->conBrindlemark, "days"), 1);
+}
+
+TEST_F(MainWindowSettingsTest, TheAboutButtonShowsTheVersion) {
+    start(refusedUrl());
+    settle();
+    ASSERT_TRUE(main->spBtnAbout->isEnabled());
+    TfrAbout* about = main->aboutDialog();
+    QString version;
+    QTimer::singleShot(0, about, [&] {
+        version = about->lblVersion->text();
+        about->reject();
+    });
+    main->spBtnAbout->click();
+    EXPECT_EQ(version, "Version : " + main->CurrentVersion_);
+    EXPECT_FALSE(main->CurrentVersion_.isEmpty());
 }
 
 }  // namespace

@@ -209,6 +209,24 @@ TEST_F(MarketsPageTest, RowsAreInsertedAndDeletedAfterAQuestion) {
     EXPECT_EQ(bmtest::countRows(dm->conBrindlemark, "markets", "TickId = 'ES'"), 1);
 }
 
+TEST_F(MarketsPageTest, NumbersShowAtLeastTwoDecimalsAndNeverRoundAway) {
+    bmtest::addMarket(seed, "6E", 6.25, 4.7, "Euro FX", 0.00005);
+    bmtest::addMarket(seed, "ZB", 31.25, 3.9, "30-Year T-Bond", 0.03125);
+    start();
+    bm::RecordModel& m = *dlg->gridMarkets->model();
+    QStringList rows;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c) cells << m.index(r, c).data().toString();
+        rows << cells.join("|");
+    }
+    // By description, descending.
+    EXPECT_EQ(rows, QStringList({"6E|Euro FX|0.00005|6.25|4.70", "ES|E-mini S&P 500|0.25|12.50|4.50",
+                                 "ZB|30-Year T-Bond|0.03125|31.25|3.90"}));
+    EXPECT_EQ(m.index(0, 2).data(Qt::EditRole).toString(), "0.00005");  // the editor starts from the plain number
+    EXPECT_EQ(m.index(1, 3).data(Qt::EditRole).toString(), "12.5");
+}
+
 TEST_F(MarketsPageTest, ASetupIsStoredAndShownInItsGrid) {
     start();
     bm::TRecordGrid& g = *dlg->gridSetups;
