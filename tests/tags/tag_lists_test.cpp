@@ -104,10 +104,10 @@ TEST(TagLists, WritesCrLfInTheEncodingItWasReadIn) {
 TEST(TagLists, RoundTripsAHandEditedFileInItsOwnEncoding) {
     QTemporaryDir dir;
     const QString path = dir.filePath("neg.tag");
-    const QByteArray original("\xFF\xFE" "F\0O\0\r\0\n\0\r\0\n\0", 14);
-    writeBytes(path, original);
+    const QByteArray handEdited("\xFF\xFE" "F\0O\0\r\0\n\0\r\0\n\0", 14);
+    writeBytes(path, handEdited);
     bm::writeTagList(path, bm::readTagList(path));
-    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(readBytes(path), handEdited);
 }
 
 TEST(TagLists, AFileThatCannotBeWrittenKeepsItsContent) {
