@@ -11,6 +11,7 @@
 #include "entry/ui/p_newtradeday.h"
 #include "journal/ui/p_daynotes.h"
 #include "store/p_dbmodule.h"
+#include "widgets/icons.h"
 
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows() {
@@ -48,6 +49,12 @@ void applyVisualStyle(QApplication& app) {
         QFont f(QStringLiteral("Segoe UI"), 9);
         app.setFont(f);
     }
+}
+
+void setUpApplication(QApplication& app) {
+    applyVisualStyle(app);
+    QApplication::setApplicationName(QStringLiteral("Brindlemark"));
+    QApplication::setWindowIcon(bm::appIcon(bm::IconKind::App));
 }
 
 std::unique_ptr<AppWindows> createWindows() {

@@ -3,15 +3,11 @@
 
 #include "app/app_setup.h"
 #include "app/frMain.h"
-#include "widgets/icons.h"
 #include "widgets/qt_messages.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    applyVisualStyle(app);
-    QApplication::setApplicationName(QStringLiteral("Brindlemark"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brindlemark"));
-    QApplication::setWindowIcon(bm::appIcon(bm::IconKind::App));
+    setUpApplication(app);
     bm::QtMessages qtMessages;
     bm::setMessages(&qtMessages);
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/instruments.h"
 #include "cli/journal_setup.h"
 #include "entry/trade_calc.h"
 #include "journal/notes/rtf_writer.h"
@@ -59,10 +60,8 @@ private:
     uint64_t s_;
 };
 
-struct Instrument {
-    const char* id;
-    const char* name;
-    double tickSize, tickValue, cost;
+// A standard instrument with what the demo needs to make up its prices and trades.
+struct Instrument : InstrumentSpec {
     int underlying;      // micro and full-size contracts move on one price
     double level;        // price near today
     double drift, vol;   // daily log drift and deviation of the price walk
@@ -72,13 +71,13 @@ struct Instrument {
 };
 
 constexpr Instrument kInstruments[] = {
-    {"ES", "E-mini S&P 500", 0.25, 12.50, 4.20, 0, 5800, 0.0003, 0.010, 2, 8, 2, 1},
-    {"MES", "Micro E-mini S&P 500", 0.25, 1.25, 1.24, 0, 5800, 0.0003, 0.010, 2, 8, 5, 3},
-    {"NQ", "E-mini Nasdaq-100", 0.25, 5.00, 4.20, 1, 20500, 0.0004, 0.013, 2, 24, 2, 1},
-    {"MNQ", "Micro E-mini Nasdaq-100", 0.25, 0.50, 1.24, 1, 20500, 0.0004, 0.013, 2, 24, 5, 3},
-    {"CL", "Crude Oil", 0.01, 10.00, 4.60, 2, 70, 0.0, 0.020, 2, 15, 2, 1},
-    {"GC", "Gold", 0.10, 10.00, 4.60, 3, 2600, 0.0002, 0.009, 1, 20, 2, 1},
-    {"6E", "Euro FX", 0.00005, 6.25, 4.50, 4, 1.08, 0.0, 0.005, 5, 12, 2, 1},
+    {standardInstrument("ES"), 0, 5800, 0.0003, 0.010, 2, 8, 2, 1},
+    {standardInstrument("MES"), 0, 5800, 0.0003, 0.010, 2, 8, 5, 3},
+    {standardInstrument("NQ"), 1, 20500, 0.0004, 0.013, 2, 24, 2, 1},
+    {standardInstrument("MNQ"), 1, 20500, 0.0004, 0.013, 2, 24, 5, 3},
+    {standardInstrument("CL"), 2, 70, 0.0, 0.020, 2, 15, 2, 1},
+    {standardInstrument("GC"), 3, 2600, 0.0002, 0.009, 1, 20, 2, 1},
+    {standardInstrument("6E"), 4, 1.08, 0.0, 0.005, 5, 12, 2, 1},
 };
 constexpr int kInstrumentCount = int(std::size(kInstruments));
 constexpr int kUnderlyings = 5;

@@ -10,6 +10,7 @@
 #include "store/dataset.h"
 #include "store/p_dbmodule.h"
 #include "store_test_util.h"
+#include "support/scoped_overrides.h"
 #include "support/journal_fixture.h"
 
 using bm::DataSet;
@@ -236,7 +237,7 @@ TEST_F(DataSetTest, DatesAreStoredAsIsoText) {
 }
 
 TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
-    bm::setTodayOverride(QDate(2026, 6, 1));
+    bmtest::ScopedToday today(QDate(2026, 6, 1));
     const int day = addDay(db, kMar5, QStringLiteral("text"), 7, 0, QStringLiteral("tag"));
     addTrade(db, day, QStringLiteral("ES"), 1);
     struct Case {
@@ -286,7 +287,6 @@ TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
             EXPECT_EQ(q.asString(field), c.stored);
         }
     }
-    bm::setTodayOverride(QDate());
 }
 
 TEST_F(DataSetTest, GroupedFloatTextAndEmptyTextReachTheFile) {
@@ -390,7 +390,9 @@ TEST_F(DataSetTest, MovingOffAModifiedRowPostsIt) {
         {"next", [&] { q->next(); }},   {"prior", [&] { q->prior(); }},     {"first", [&] { q->first(); }},
         {"last", [&] { q->last(); }},   {"moveTo", [&] { q->moveTo(0); }}, {"refresh", [&] { q->refresh(); }},
         {"append", [&] { q->append(); q->cancel(); }},
+        {"sort", [&] { q->setIndexName(q->indexName() == QLatin1String("ByDate") ? QString() : QStringLiteral("ByDate")); }},
     };
+    q->addIndex(QStringLiteral("ByDate"), {{QStringLiteral("Date"), true}});
     for (const auto& [name, move] : moves) {
         SCOPED_TRACE(name);
         q->moveTo(1);
@@ -402,6 +404,16 @@ TEST_F(DataSetTest, MovingOffAModifiedRowPostsIt) {
                             QStringLiteral("IdNoDays = %1 AND Description = '%2'").arg(ids[1]).arg(QLatin1String(name))),
                   1);
     }
+}
+
+TEST_F(DataSetTest, DeleteNeedsATableToWriteTo) {
+    addDay(db, kMar5);
+    DataSet q(db, QStringLiteral("listOnly"));
+    q.setSql(QStringLiteral("SELECT * FROM days"));
+    q.open();
+    EXPECT_EQ(errorOf([&] { q.remove(); }), QStringLiteral("Data set listOnly cannot be written"));
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(countRows(other, QStringLiteral("days")), 1);
 }
 
 TEST_F(DataSetTest, MovingOffAnUntouchedRowCancelsIt) {
@@ -791,6 +803,20 @@ TEST_F(DataSetMasterDetailTest, DetailThatCannotBeReadLeavesTheOthersFollowing) 
     EXPECT_EQ(errorOf([&] { quiet.resume(); }), QStringLiteral("no such table: Trades"));
     for (const DataSet* d : {&m.qryDays, &m.qryTrades, &m.qryCharts}) EXPECT_FALSE(d->controlsDisabled());
     EXPECT_EQ(column(m.qryCharts, QStringLiteral("IdNoDayChart")), (std::vector<int>{c1}));
+}
+
+// A detail left holding the former day's rows would let "Delete all trades" or the day sum act on
+// them under the new day.
+TEST_F(DataSetMasterDetailTest, DetailWhoseReadFailsHoldsNoRowsOfTheFormerDay) {
+    ASSERT_EQ(column(m.qryTrades, QStringLiteral("IdNoTrade")), (std::vector<int>{t1, t2}));
+    other.exec(QStringLiteral("ALTER TABLE trades RENAME TO trades_gone"));
+    EXPECT_EQ(errorOf([&] { m.qryDays.next(); }), QStringLiteral("no such table: Trades"));
+    EXPECT_EQ(m.qryDays.asInteger(QStringLiteral("IdNoDays")), d2);
+    EXPECT_EQ(m.qryTrades.recordCount(), 0);
+    EXPECT_FALSE(m.qryTrades.hasCurrent());
+    EXPECT_EQ(errorOf([&] { m.qryTrades.remove(); }), QStringLiteral("Cannot perform this operation on an empty dataset"));
+    other.exec(QStringLiteral("ALTER TABLE trades_gone RENAME TO trades"));
+    EXPECT_EQ(countRows(other, QStringLiteral("trades")), 3);
 }
 
 // ---------------------------------------------------------------------------- notifications
