@@ -351,7 +351,7 @@ void TFormMain::FormCreate() {
             }
             handler();
         };
-        select(rbgDisplayRange, 0, [this] { rbgDisplayRangeClick(); });
+        select(rbgDisplayRange, int(bm::DisplayRange::Month), [this] { rbgDisplayRangeClick(); });
         select(rbgDisplaySort, 1, [this] { rbgDisplaySortClick(); });
         select(rbgTags, 1, [this] { rbgTagsClick(); });
         TagFilterText.clear();

@@ -64,7 +64,7 @@ LookupComboLink::LookupComboLink(QComboBox* combo, DataSet& ds, const QString& f
     combo_->setEditable(false);
     connect(combo_, &QComboBox::activated, this, [this](int) {
         userChanged();
-        positionList(combo_->currentText());
+        guard([this] { positionList(combo_->currentText()); });
     });
     connect(&list_, &DataSet::rowsReset, this, [this] { refill(); });
     refill();

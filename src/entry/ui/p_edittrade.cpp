@@ -11,9 +11,9 @@ TfrEditTrade::TfrEditTrade(TdbModule& dm, bm::JournalHost& host, QWidget* parent
     SpeedButton3 = addCommandButton(QStringLiteral("Calculate"));
     SpeedButton1 = addCommandButton(QStringLiteral("Save"));
     SpeedButton2 = addCommandButton(QStringLiteral("Cancel"));
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton3Click(); }); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton2Click(); }); });
 
     QWidget* order[] = {rbLong,           rbShort,          dbLookUpSetup, dbEditContScalp, dbEditTickScalp,
                         dbEditContRunner, dbEditTickRunner, dbEditRemark,  dbMemoNote,      dbLookUpMarket};

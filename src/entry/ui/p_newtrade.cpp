@@ -13,8 +13,8 @@ TfrNewTrade::TfrNewTrade(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
 
     SpeedButton1 = addCommandButton(QStringLiteral("Save"));
     SpeedButton2 = addCommandButton(QStringLiteral("Cancel"));
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton2Click(); }); });
 
     QWidget* order[] = {dbLookUpMarket, rbLong,         rbShort,          dbLookUpSetup, dbEditContScalp,
                         dbEditTickScalp, dbEditContRunner, dbEditTickRunner, dbEditRemark,  dbMemoNote};

@@ -55,8 +55,8 @@ TfrNewTradeDay::TfrNewTradeDay(TdbModule& dm, bm::JournalHost& host, QWidget* pa
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { bm::guard([this] { btnSaveClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { bm::guard([this] { btnCancelClick(); }); });
 }
 
 void TfrNewTradeDay::openForNewDay() {
