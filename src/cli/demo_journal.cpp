@@ -662,16 +662,10 @@ private:
 // Writing
 
 std::optional<qint64> scalar(Database& db, const QString& sql, const QVariantList& args = {}) {
-    sqlite3_stmt* st = db.prepare(sql);
-    for (int i = 0; i < args.size(); ++i) bindValue(st, i + 1, args[i]);
-    std::optional<qint64> v;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        v = sqlite3_column_int64(st, 0);
-    else if (rc != SQLITE_DONE)
-        db.fail();
-    sqlite3_reset(st);
-    return v;
+    Statement st(db, sql);
+    st.bind(args);
+    if (!st.step()) return std::nullopt;
+    return sqlite3_column_int64(st.handle(), 0);
 }
 
 void bindText(sqlite3_stmt* st, int i, const QString& s) {
@@ -697,16 +691,14 @@ std::array<MarketValues, kInstrumentCount> ensureMarkets(Database& db) {
     for (int i = 0; i < kInstrumentCount; ++i) {
         const Instrument& in = kInstruments[i];
         const QString id = QLatin1String(in.id);
-        sqlite3_stmt* st = db.prepare(QStringLiteral("SELECT TickValue, Cost FROM markets WHERE TickId = ? LIMIT 1"));
-        bindText(st, 1, id);
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            values[size_t(i)] = {sqlite3_column_double(st, 0), sqlite3_column_double(st, 1)};
-            sqlite3_reset(st);
-            continue;
+        {
+            Statement st(db, QStringLiteral("SELECT TickValue, Cost FROM markets WHERE TickId = ? LIMIT 1"));
+            st.bind(QVariantList{id});
+            if (st.step()) {
+                values[size_t(i)] = {sqlite3_column_double(st.handle(), 0), sqlite3_column_double(st.handle(), 1)};
+                continue;
+            }
         }
-        if (rc != SQLITE_DONE) db.fail();
-        sqlite3_reset(st);
         db.exec(QStringLiteral("INSERT INTO markets (MarketName, TickValue, TickSize, TickId, Cost) VALUES (?, ?, ?, ?, ?)"),
                 {QLatin1String(in.name), in.tickValue, in.tickSize, id, in.cost});
         values[size_t(i)] = {in.tickValue, in.cost};

@@ -62,7 +62,7 @@ QDate dateFromText(const QString& t) {
     const QLocale locale;
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     if (format.contains(QLatin1String("yyyy"))) return locale.toDate(t, format);
-    d = locale.toDate(t, QString(format).replace(QLatin1String("yy"), QLatin1String("yyyy")));
+    d = locale.toDate(t, shortDateFormat());
     if (d.isValid()) return d;
     d = locale.toDate(t, format);
     if (!d.isValid()) return {};
