@@ -267,6 +267,10 @@ TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
         {"days", "Tags", "", {}, {}},
         {"trades", "LongOrShort", "False", "0", {}},
         {"trades", "LongOrShort", "maybe", {}, "'maybe' is not a valid boolean value for field 'LongOrShort'"},
+        {"trades", "LongOrShort", " TRUE ", "1", {}},  // the same reader as settings.ini's switches
+        {"trades", "LongOrShort", "-1", "1", {}},
+        {"trades", "LongOrShort", "0.0", "0", {}},
+        {"trades", "LongOrShort", "nan", {}, "'nan' is not a valid boolean value for field 'LongOrShort'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 <- '%2'").arg(QLatin1String(c.field), c.text).toStdString());
@@ -893,6 +897,26 @@ TEST_F(DataSetMasterDetailTest, SuspendedDisplayUpdatesResumeWithTheCurrentRow) 
 }
 
 // ---------------------------------------------------------------------------- errors
+
+// A statement half run holds its table: one left by a failed step or by the caller's exception
+// must be reset, or the next change of that table fails with "database table is locked".
+TEST_F(DataSetTest, AStatementLeftEarlyIsResetOnEveryPath) {
+    for (int d = 1; d <= 3; ++d) addDay(db, QDate(2024, 3, d));
+    const QString overflowOnSecond =
+        QStringLiteral("SELECT CASE WHEN IdNoDays = 2 THEN abs(-9223372036854775807 - 1) ELSE 1 END FROM days");
+    EXPECT_EQ(errorOf([&] {
+                  bm::Statement st(db, overflowOnSecond);
+                  while (st.step()) {
+                  }
+              }),
+              QStringLiteral("integer overflow"));
+    EXPECT_EQ(errorOf([&] {
+                  bm::Statement st(db, QStringLiteral("SELECT * FROM days"));
+                  if (st.step()) throw bm::Error(QStringLiteral("the caller gave up after one row"));
+              }),
+              QStringLiteral("the caller gave up after one row"));
+    EXPECT_EQ(errorOf([&] { db.exec(QStringLiteral("DROP TABLE days")); }), QStringLiteral("<no error>"));
+}
 
 TEST_F(DataSetTest, EngineErrorsArriveAsErrorsWithTheirText) {
     DataSet q(db, QStringLiteral("qry"));
