@@ -26,8 +26,35 @@ run_ctest() {
   return 0
 }
 
+# The tests of write-protected files skip when the file system lets the user write anyway, as it
+# lets root. Run as root (CI), they run once more as an unprivileged user, and any that still
+# skips or fails fails the run.
+READ_ONLY_TESTS='ReadOnlyJournal.*:ProfileTest.ReadOnlyFileIsRefusedAndKept:ProfileTest.WriteThatCannotCompleteLeavesTheFileWhole'
+run_unprivileged() {
+  local bin=$1
+  [ "$(id -u)" -eq 0 ] || return 0
+  local tmp log rc
+  tmp=$(mktemp -d); chmod 755 "$tmp"; chown nobody:nogroup "$tmp"
+  log=$(mktemp)
+  set +e
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env HOME="$tmp" TMPDIR="$tmp" XDG_RUNTIME_DIR="$tmp" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 TZ=UTC \
+    "$bin" --gtest_filter="$READ_ONLY_TESTS" 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  local ran skips
+  ran=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
+  skips=$(grep -c '^\[  SKIPPED \] [A-Za-z]' "$log" || true)
+  rm -rf "$log" "$tmp"
+  echo "as user nobody: ${ran:-0} ran, $skips skipped (exit $rc)"
+  passed=$((passed + ${ran:-0}))
+  if [ "$rc" -ne 0 ] || [ "$skips" -ne 0 ] || [ "${ran:-0}" -eq 0 ]; then failed=$((failed + 1)); fi
+  return 0
+}
+
 BUILD_DIR=build scripts/build.sh -DBM_WERROR=$WERROR
 run_ctest build
+run_unprivileged "$PWD/build/bin/core_tests"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

@@ -11,6 +11,7 @@
 #include "entry/ui/p_newtradeday.h"
 #include "journal/ui/p_daynotes.h"
 #include "store/p_dbmodule.h"
+#include "widgets/icons.h"
 
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows() {
@@ -48,6 +49,14 @@ void applyVisualStyle(QApplication& app) {
         QFont f(QStringLiteral("Segoe UI"), 9);
         app.setFont(f);
     }
+}
+
+void setUpApplication(QApplication& app) {
+    applyVisualStyle(app);
+    QApplication::setApplicationName(QStringLiteral("Brindlemark"));
+    // The installed menu entry and icon, where they are; the drawn icon otherwise.
+    QApplication::setDesktopFileName(QStringLiteral("brindlemark"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brindlemark"), bm::appIcon(bm::IconKind::App)));
 }
 
 std::unique_ptr<AppWindows> createWindows() {

@@ -22,5 +22,8 @@ struct AppWindows {
 
 // The look: Fusion with a light slate palette.
 void applyVisualStyle(QApplication& app);
+// The look, the program's name and icon. No display name is set: the desktop would add it to
+// every window title ("Make a Donation — Brindlemark"), and each window names itself.
+void setUpApplication(QApplication& app);
 // Creates the data module, the main window (running its start-up) and the dialogs.
 std::unique_ptr<AppWindows> createWindows();

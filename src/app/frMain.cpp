@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
@@ -19,6 +20,7 @@
 #include "entry/trade_calc.h"
 #include "journal/day_sum.h"
 #include "journal/ui/p_daynotes.h"
+#include "platform/boolean_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -87,18 +89,6 @@ void TFormMain::waitForIntegrityCheck() { integrityCheck_->wait(); }
 
 TFormMain::~TFormMain() = default;
 
-bool TFormMain::guarded(const std::function<void()>& f) {
-    try {
-        f();
-        return true;
-    } catch (const bm::Error& e) {
-        bm::messages().error(e.text());
-    } catch (const std::exception& e) {
-        bm::messages().error(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
-}
-
 // ------------------------------------------------------------------------------- layout
 
 QWidget* TFormMain::buildTopBar() {
@@ -134,12 +124,12 @@ QWidget* TFormMain::buildTopBar() {
     spBtnImport->setEnabled(false);    // the import window is not built yet
     for (auto* b : {spBtnImport, spBtnSettings, spBtnDonation, spBtnAbout}) lay->addWidget(b);
 
-    connect(spBtnNewDay, &QToolButton::clicked, this, [this] { guarded([this] { spBtnNewDayClick(); }); });
-    connect(spBtnNewTrade, &QToolButton::clicked, this, [this] { guarded([this] { spBtnNewTradeClick(); }); });
-    connect(spBtnDonation, &QToolButton::clicked, this, [this] { guarded([this] { spBtnDonationClick(); }); });
+    connect(spBtnNewDay, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnNewDayClick(); }); });
+    connect(spBtnNewTrade, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnNewTradeClick(); }); });
+    connect(spBtnDonation, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnDonationClick(); }); });
+    connect(cbAccount, &QComboBox::activated, this, [this] { bm::guard([this] { cbAccountChange(); }); });
     connect(spBtnSettings, &QToolButton::clicked, this, [this] { bm::guard([this] { settingsDialog()->Execute(); }); });
     connect(spBtnAbout, &QToolButton::clicked, this, [this] { bm::guard([this] { aboutDialog()->exec(); }); });
-    connect(cbAccount, &QComboBox::activated, this, [this] { guarded([this] { cbAccountChange(); }); });
     return bar;
 }
 
@@ -210,10 +200,10 @@ QWidget* TFormMain::buildLeftPanel() {
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu m(this);
-        m.addAction(QStringLiteral("Delete trading day"), this, [this] { guarded([this] { DeleteTradingDayClick(); }); });
+        m.addAction(QStringLiteral("Delete trading day"), this, [this] { bm::guard([this] { DeleteTradingDayClick(); }); });
         m.exec(DBGrid1->viewport()->mapToGlobal(p));
     });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { bm::guard([this] { DBGrid1DblClick(); }); });
     v->addWidget(DBGrid1, 1);
 
     pnlCalendar = new QWidget(left);  // the calendars paint here once they are built
@@ -235,14 +225,14 @@ QWidget* TFormMain::buildLeftPanel() {
     tagRow->addWidget(pnlTags, 1);
     v->addLayout(tagRow);
 
-    connect(sbMonthPrior, &QToolButton::clicked, this, [this] { guarded([this] { sbMonthPriorClick(); }); });
-    connect(sbMonthNext, &QToolButton::clicked, this, [this] { guarded([this] { sbMonthNextClick(); }); });
-    connect(sbYearPrior, &QToolButton::clicked, this, [this] { guarded([this] { sbYearPriorClick(); }); });
-    connect(sbYearNext, &QToolButton::clicked, this, [this] { guarded([this] { sbYearNextClick(); }); });
-    connect(sbCurrentDay, &QToolButton::clicked, this, [this] { guarded([this] { sbCurrentDayClick(); }); });
-    connect(rbgDisplayRange, &bm::RadioGroup::clicked, this, [this] { guarded([this] { rbgDisplayRangeClick(); }); });
-    connect(rbgDisplaySort, &bm::RadioGroup::clicked, this, [this] { guarded([this] { rbgDisplaySortClick(); }); });
-    connect(rbgTags, &bm::RadioGroup::clicked, this, [this] { guarded([this] { rbgTagsClick(); }); });
+    connect(sbMonthPrior, &QToolButton::clicked, this, [this] { bm::guard([this] { sbMonthPriorClick(); }); });
+    connect(sbMonthNext, &QToolButton::clicked, this, [this] { bm::guard([this] { sbMonthNextClick(); }); });
+    connect(sbYearPrior, &QToolButton::clicked, this, [this] { bm::guard([this] { sbYearPriorClick(); }); });
+    connect(sbYearNext, &QToolButton::clicked, this, [this] { bm::guard([this] { sbYearNextClick(); }); });
+    connect(sbCurrentDay, &QToolButton::clicked, this, [this] { bm::guard([this] { sbCurrentDayClick(); }); });
+    connect(rbgDisplayRange, &bm::RadioGroup::clicked, this, [this] { bm::guard([this] { rbgDisplayRangeClick(); }); });
+    connect(rbgDisplaySort, &bm::RadioGroup::clicked, this, [this] { bm::guard([this] { rbgDisplaySortClick(); }); });
+    connect(rbgTags, &bm::RadioGroup::clicked, this, [this] { bm::guard([this] { rbgTagsClick(); }); });
     connect(spBtnAddTag, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnAddTagClick(); }); });
     connect(btnFilterTags, &QPushButton::clicked, this, [this] { bm::guard([this] { btnFilterTagsClick(); }); });
     return left;
@@ -260,9 +250,7 @@ QWidget* TFormMain::buildTradesPage() {
          GridColumn{QStringLiteral("LongOrShort"), QStringLiteral("Type"), Qt::AlignLeft | Qt::AlignVCenter,
                     [](const QVariant& v) {
                         if (!v.isValid() || v.isNull()) return QString();
-                        const QString t = DataSet::textOf(v);
-                        const bool on = t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.toDouble() != 0;
-                        return on ? QStringLiteral("Long") : QStringLiteral("Short");
+                        return bm::readBooleanText(DataSet::textOf(v)).value_or(false) ? QStringLiteral("Long") : QStringLiteral("Short");
                     },
                     55},
          GridColumn{QStringLiteral("ContScalp"), QStringLiteral("Scalp"), right, bm::formatIntCell, 55},
@@ -282,12 +270,12 @@ QWidget* TFormMain::buildTradesPage() {
     connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu m(this);
         m.addAction(QStringLiteral("Delete selected trade"), this,
-                    [this] { guarded([this] { DeleteSelectedTradeClick(); }); });
+                    [this] { bm::guard([this] { DeleteSelectedTradeClick(); }); });
         m.addAction(QStringLiteral("Delete all trades for this date"), this,
-                    [this] { guarded([this] { DeleteAllTradesClick(); }); });
+                    [this] { bm::guard([this] { DeleteAllTradesClick(); }); });
         m.exec(DBGrid2->viewport()->mapToGlobal(p));
     });
-    connect(DBGrid2, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid2DblClick(); }); });
+    connect(DBGrid2, &QTableView::doubleClicked, this, [this] { bm::guard([this] { DBGrid2DblClick(); }); });
 
     auto* split = new QSplitter(Qt::Vertical, page);
     split->addWidget(DBGrid2);
@@ -355,7 +343,7 @@ void TFormMain::GetFileInfo() {
 void TFormMain::ReadSettings() { settings = bm::readSettings(HomePath_, defaultColorWin, defaultColorLoose); }
 
 void TFormMain::FormCreate() {
-    guarded([this] {
+    bm::guard([this] {
         HomePath_ = bm::dataFolder();
         lblUpdate->clear();
         GetFileInfo();
@@ -376,7 +364,7 @@ void TFormMain::FormCreate() {
             }
             handler();
         };
-        select(rbgDisplayRange, 0, [this] { rbgDisplayRangeClick(); });
+        select(rbgDisplayRange, int(bm::DisplayRange::Month), [this] { rbgDisplayRangeClick(); });
         select(rbgDisplaySort, 1, [this] { rbgDisplaySortClick(); });
         select(rbgTags, 1, [this] { rbgTagsClick(); });
         TagFilterText.clear();
@@ -439,39 +427,29 @@ bm::DayListState TFormMain::dayListState() const {
     s.selectedYear = SelectedYear;
     s.selectedAccountId = SelectedAccountId;
     s.tagFilterText = TagFilterText;
-    s.displayRange = rbgDisplayRange->itemIndex();
+    s.displayRange = static_cast<bm::DisplayRange>(rbgDisplayRange->itemIndex());
     s.tagFilterOn = rbgTags->itemIndex() == 0;
     return s;
+}
+
+void TFormMain::writePendingDay(const std::function<void()>& undoChoice) {
+    try {
+        dm_.qryDays.postPending();
+    } catch (...) {
+        // The list still shows the former choice: so does the control the user just changed.
+        if (undoChoice) undoChoice();
+        throw;
+    }
 }
 
 void TFormMain::FilterDaysQuery() {
     DataSet& days = dm_.qryDays;
     // A day note typed but not yet saved is written before the list is rebuilt, not dropped.
-    if (days.isEditing()) {
-        if (days.modified())
-            days.post();
-        else
-            days.cancel();
-    }
+    days.postPending();
     // The day list first, so its details are fetched while they are still held back.
     bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
-    days.close();
-    const bm::DayListQuery q = bm::buildDayListQuery(dayListState());
-    days.setSql(q.sql);
-    days.clearParams();
-    for (auto it = q.params.begin(); it != q.params.end(); ++it) days.setParam(it.key(), it.value());
-    days.open();
-
-    dm_.qryCharts.close();
-    dm_.qryCharts.setSql(
-        QStringLiteral("SELECT IdNoDays, IdNoDayChart, Description FROM DayCharts WHERE IdNoDays = :IdNoDays"));
-    dm_.qryCharts.open();
-    dm_.qryTrades.close();
-    dm_.qryTrades.setSql(QStringLiteral("SELECT * FROM Trades WHERE IdNoDays = :IdNoDays"));
-    dm_.qryTrades.open();
-    dm_.qryMarket.close();
-    dm_.qryMarket.setSql(QStringLiteral("SELECT * FROM Markets"));
-    dm_.qryMarket.open();
+    bm::reopenDayList(days, dayListState());
+    dm_.reopenDetails();
     quiet.resume();
 }
 
@@ -504,20 +482,29 @@ void TFormMain::PopulateCbAccount() {
             if (id == SelectedAccountId) select = cbAccount->count() - 1;
         }
     }
-    // Show the account in force; when it is gone or inactive, the filter falls back to all.
-    if (select == 0) SelectedAccountId = 0;
     cbAccount->setCurrentIndex(select);
+    // Show the account in force; when it is gone or inactive, the filter falls back to all, and
+    // the list follows the selector at once.
+    if (select == 0 && SelectedAccountId != 0) {
+        SelectedAccountId = 0;
+        if (dm_.qryDays.isActive()) {
+            FilterDaysQuery();
+            RepaintCalendar();
+        }
+    }
 }
 
 void TFormMain::cbAccountChange() {
+    writePendingDay([this] { cbAccount->setCurrentIndex(std::max(0, cbAccount->findData(SelectedAccountId))); });
     if (cbAccount->currentIndex() >= 0) SelectedAccountId = cbAccount->currentData().toInt();
     FilterDaysQuery();
     RepaintCalendar();
 }
 
 void TFormMain::setNavigationEnabled() {
-    const int range = rbgDisplayRange->itemIndex();
-    const bool month = range == 0, year = range == 0 || range == 1;
+    const bm::DisplayRange range = dayListState().displayRange;
+    const bool month = range == bm::DisplayRange::Month;
+    const bool year = month || range == bm::DisplayRange::Year;
     sbMonthPrior->setEnabled(month);
     sbMonthNext->setEnabled(month);
     sbYearPrior->setEnabled(year);
@@ -527,8 +514,17 @@ void TFormMain::setNavigationEnabled() {
     lblYear->setVisible(year);
 }
 
+namespace {
+void restoreChoice(bm::RadioGroup* g, int index) {
+    const QSignalBlocker block(g);
+    g->setItemIndex(index);
+}
+}  // namespace
+
 void TFormMain::rbgDisplayRangeClick() {
     if (rbgDisplayRange->itemIndex() < 0) return;
+    writePendingDay([this] { restoreChoice(rbgDisplayRange, rangeShown_); });
+    rangeShown_ = rbgDisplayRange->itemIndex();
     FilterDaysQuery();
     setNavigationEnabled();
     RepaintCalendar();
@@ -536,53 +532,48 @@ void TFormMain::rbgDisplayRangeClick() {
 
 void TFormMain::rbgDisplaySortClick() {
     if (rbgDisplaySort->itemIndex() < 0) return;
-    dm_.qryDays.setIndexName(rbgDisplaySort->itemIndex() == 0 ? QStringLiteral("DateAsc") : QStringLiteral("DateDesc"));
+    writePendingDay([this] { restoreChoice(rbgDisplaySort, sortShown_); });
+    sortShown_ = rbgDisplaySort->itemIndex();
+    dm_.qryDays.setIndexName(sortShown_ == 0 ? QStringLiteral("DateAsc") : QStringLiteral("DateDesc"));
 }
 
 void TFormMain::rbgTagsClick() {
     if (rbgTags->itemIndex() < 0) return;
+    writePendingDay([this] { restoreChoice(rbgTags, tagsShown_); });
+    tagsShown_ = rbgTags->itemIndex();
+    FilterDaysQuery();
+    RepaintCalendar();
+}
+
+void TFormMain::showMonth(int month, int year) {
+    // Written before the month or year changes: a failed write leaves label and list together.
+    writePendingDay();
+    SelectedMonth = month;
+    SelectedYear = year;
+    SetMonthLabel();
     FilterDaysQuery();
     RepaintCalendar();
 }
 
 void TFormMain::sbMonthNextClick() {
-    if (++SelectedMonth == 13) {
-        SelectedMonth = 1;
-        sbYearNextClick();
-    }
-    SetMonthLabel();
-    FilterDaysQuery();
-    RepaintCalendar();
+    int month = SelectedMonth, year = SelectedYear;
+    bm::stepMonth(month, year, 1);
+    showMonth(month, year);
 }
 
 void TFormMain::sbMonthPriorClick() {
-    if (--SelectedMonth == 0) {
-        SelectedMonth = 12;
-        sbYearPriorClick();
-    }
-    SetMonthLabel();
-    FilterDaysQuery();
-    RepaintCalendar();
+    int month = SelectedMonth, year = SelectedYear;
+    bm::stepMonth(month, year, -1);
+    showMonth(month, year);
 }
 
-void TFormMain::sbYearNextClick() {
-    SelectedYear = bm::stepYear(SelectedYear, 1);
-    SetMonthLabel();
-    FilterDaysQuery();
-    RepaintCalendar();
-}
+void TFormMain::sbYearNextClick() { showMonth(SelectedMonth, bm::stepYear(SelectedYear, 1)); }
 
-void TFormMain::sbYearPriorClick() {
-    SelectedYear = bm::stepYear(SelectedYear, -1);
-    SetMonthLabel();
-    FilterDaysQuery();
-    RepaintCalendar();
-}
+void TFormMain::sbYearPriorClick() { showMonth(SelectedMonth, bm::stepYear(SelectedYear, -1)); }
 
 void TFormMain::sbCurrentDayClick() {
-    SetCurrentDate();
-    FilterDaysQuery();
-    RepaintCalendar();
+    const QDate t = bm::today();
+    showMonth(t.month(), t.year());
 }
 
 void TFormMain::RepaintCalendar() {
@@ -630,25 +621,22 @@ void TFormMain::DeleteTradingDayClick() {
     DataSet& days = dm_.qryDays;
     if (days.isEmpty()) throw bm::Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
     // The day and everything that hangs off it go together or not at all.
-    bm::Database::Transaction tx(dm_.conBrindlemark);
-    dm_.qryTrades.disableControls();
-    dm_.qryCharts.disableControls();
     try {
+        // Rolled back when the scope is left by an exception, before the list is read again.
+        bm::Database::Transaction tx(dm_.conBrindlemark);
+        bm::ControlsDisabled quiet({&dm_.qryTrades, &dm_.qryCharts});
         for (DataSet* detail : {&dm_.qryTrades, &dm_.qryCharts}) {
             detail->first();
             while (!detail->isEmpty()) detail->remove();
         }
         days.remove();
         tx.commit();
+        quiet.resume();
     } catch (...) {
-        dm_.qryTrades.enableControls();
-        dm_.qryCharts.enableControls();
         // The rows in memory no longer match the rolled-back file: read the list again.
-        guarded([this] { FilterDaysQuery(); });
+        bm::guard([this] { FilterDaysQuery(); });
         throw;
     }
-    dm_.qryTrades.enableControls();
-    dm_.qryCharts.enableControls();
     RepaintCalendar();
 }
 
@@ -667,9 +655,7 @@ void TFormMain::spBtnNewTradeClick() {
 void TFormMain::DBGrid2DblClick() {
     // With no trade to show, typing in the dialog would start a new, empty trade of the day.
     if (!dm_.qryTrades.isActive() || dm_.qryTrades.isEmpty()) return;
-    dm_.qryMarket.close();
-    dm_.qryMarket.setSql(QStringLiteral("SELECT * FROM Markets"));
-    dm_.qryMarket.open();
+    dm_.reopenMarkets();
     if (!frEditTrade) return;
     frEditTrade->setWindowTitle(QStringLiteral("Edit a trade - ") + currentDayDateText());
     frEditTrade->exec();
@@ -684,17 +670,10 @@ void TFormMain::DeleteSelectedTradeClick() {
 void TFormMain::DeleteAllTradesClick() {
     if (bm::messages().confirmYesNo(QStringLiteral("Do you want to delete all trades for the selected date"))) {
         DataSet& trades = dm_.qryTrades;
-        trades.disableControls();
-        try {
-            trades.first();
-            do {
-                trades.remove();
-            } while (!trades.isEmpty());
-        } catch (...) {
-            trades.enableControls();
-            throw;
-        }
-        trades.enableControls();
+        bm::ControlsDisabled quiet({&trades});
+        trades.first();
+        while (!trades.isEmpty()) trades.remove();
+        quiet.resume();
     }
     updatetotalsum();
     RepaintCalendar();
@@ -722,9 +701,12 @@ QList<bm::AccountItem> TFormMain::accountItems() const {
 void TFormMain::accountsChanged() {
     dm_.qryAccounts.close();
     dm_.qryAccounts.open();
-    PopulateCbAccount();
-    FilterDaysQuery();
-    RepaintCalendar();
+    const int before = SelectedAccountId;
+    PopulateCbAccount();  // rebuilds the list itself when the account in force is gone
+    if (SelectedAccountId == before) {
+        FilterDaysQuery();
+        RepaintCalendar();
+    }
 }
 
 void TFormMain::refreshDayList() {

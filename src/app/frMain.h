@@ -166,9 +166,6 @@ public:
     void setBusy(bool busy) override;
     QWidget* dialogParent() override { return this; }
 
-    // Runs a handler; an error is shown in an error box and the window goes on.
-    static bool guarded(const std::function<void()>& f);
-
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -178,9 +175,17 @@ private:
     QWidget* buildLeftPanel();
     QWidget* buildTradesPage();
     void setNavigationEnabled();
+    // Writes a pending day row (or drops an untouched new one) before the view changes; when the
+    // write fails, `undoChoice` puts back the control the user changed, and the error goes on.
+    void writePendingDay(const std::function<void()>& undoChoice = {});
+    void showMonth(int month, int year);
 
     TdbModule& dm_;
     bm::BackgroundIntegrityCheck* integrityCheck_ = nullptr;
     bm::RemoteVersionFetch* updateFetch_ = nullptr;
     bool closed_ = false;
+    // The choices the day list was last built for, to put a control back when a change fails.
+    int rangeShown_ = 0;
+    int sortShown_ = 1;
+    int tagsShown_ = 1;
 };

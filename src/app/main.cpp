@@ -8,16 +8,11 @@
 #include "platform/error.h"
 #include "platform/journal_lock.h"
 #include "platform/paths.h"
-#include "widgets/icons.h"
 #include "widgets/qt_messages.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    applyVisualStyle(app);
-    QApplication::setApplicationName(QStringLiteral("Brindlemark"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brindlemark"));
-    QApplication::setDesktopFileName(QStringLiteral("brindlemark"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brindlemark"), bm::appIcon(bm::IconKind::App)));
+    setUpApplication(app);
     bm::QtMessages qtMessages;
     bm::setMessages(&qtMessages);
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/instruments.h"
 #include "cli/journal_setup.h"
 #include "entry/trade_calc.h"
 #include "journal/notes/rtf_writer.h"
@@ -59,10 +60,8 @@ private:
     uint64_t s_;
 };
 
-struct Instrument {
-    const char* id;
-    const char* name;
-    double tickSize, tickValue, cost;
+// A standard instrument with what the demo needs to make up its prices and trades.
+struct Instrument : InstrumentSpec {
     int underlying;      // micro and full-size contracts move on one price
     double level;        // price near today
     double drift, vol;   // daily log drift and deviation of the price walk
@@ -72,13 +71,13 @@ struct Instrument {
 };
 
 constexpr Instrument kInstruments[] = {
-    {"ES", "E-mini S&P 500", 0.25, 12.50, 4.20, 0, 5800, 0.0003, 0.010, 2, 8, 2, 1},
-    {"MES", "Micro E-mini S&P 500", 0.25, 1.25, 1.24, 0, 5800, 0.0003, 0.010, 2, 8, 5, 3},
-    {"NQ", "E-mini Nasdaq-100", 0.25, 5.00, 4.20, 1, 20500, 0.0004, 0.013, 2, 24, 2, 1},
-    {"MNQ", "Micro E-mini Nasdaq-100", 0.25, 0.50, 1.24, 1, 20500, 0.0004, 0.013, 2, 24, 5, 3},
-    {"CL", "Crude Oil", 0.01, 10.00, 4.60, 2, 70, 0.0, 0.020, 2, 15, 2, 1},
-    {"GC", "Gold", 0.10, 10.00, 4.60, 3, 2600, 0.0002, 0.009, 1, 20, 2, 1},
-    {"6E", "Euro FX", 0.00005, 6.25, 4.50, 4, 1.08, 0.0, 0.005, 5, 12, 2, 1},
+    {standardInstrument("ES"), 0, 5800, 0.0003, 0.010, 2, 8, 2, 1},
+    {standardInstrument("MES"), 0, 5800, 0.0003, 0.010, 2, 8, 5, 3},
+    {standardInstrument("NQ"), 1, 20500, 0.0004, 0.013, 2, 24, 2, 1},
+    {standardInstrument("MNQ"), 1, 20500, 0.0004, 0.013, 2, 24, 5, 3},
+    {standardInstrument("CL"), 2, 70, 0.0, 0.020, 2, 15, 2, 1},
+    {standardInstrument("GC"), 3, 2600, 0.0002, 0.009, 1, 20, 2, 1},
+    {standardInstrument("6E"), 4, 1.08, 0.0, 0.005, 5, 12, 2, 1},
 };
 constexpr int kInstrumentCount = int(std::size(kInstruments));
 constexpr int kUnderlyings = 5;
@@ -663,16 +662,10 @@ private:
 // Writing
 
 std::optional<qint64> scalar(Database& db, const QString& sql, const QVariantList& args = {}) {
-    sqlite3_stmt* st = db.prepare(sql);
-    for (int i = 0; i < args.size(); ++i) bindValue(st, i + 1, args[i]);
-    std::optional<qint64> v;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        v = sqlite3_column_int64(st, 0);
-    else if (rc != SQLITE_DONE)
-        db.fail();
-    sqlite3_reset(st);
-    return v;
+    Statement st(db, sql);
+    st.bind(args);
+    if (!st.step()) return std::nullopt;
+    return sqlite3_column_int64(st.handle(), 0);
 }
 
 void bindText(sqlite3_stmt* st, int i, const QString& s) {
@@ -698,16 +691,14 @@ std::array<MarketValues, kInstrumentCount> ensureMarkets(Database& db) {
     for (int i = 0; i < kInstrumentCount; ++i) {
         const Instrument& in = kInstruments[i];
         const QString id = QLatin1String(in.id);
-        sqlite3_stmt* st = db.prepare(QStringLiteral("SELECT TickValue, Cost FROM markets WHERE TickId = ? LIMIT 1"));
-        bindText(st, 1, id);
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            values[size_t(i)] = {sqlite3_column_double(st, 0), sqlite3_column_double(st, 1)};
-            sqlite3_reset(st);
-            continue;
+        {
+            Statement st(db, QStringLiteral("SELECT TickValue, Cost FROM markets WHERE TickId = ? LIMIT 1"));
+            st.bind(QVariantList{id});
+            if (st.step()) {
+                values[size_t(i)] = {sqlite3_column_double(st.handle(), 0), sqlite3_column_double(st.handle(), 1)};
+                continue;
+            }
         }
-        if (rc != SQLITE_DONE) db.fail();
-        sqlite3_reset(st);
         db.exec(QStringLiteral("INSERT INTO markets (MarketName, TickValue, TickSize, TickId, Cost) VALUES (?, ?, ?, ?, ?)"),
                 {QLatin1String(in.name), in.tickValue, in.tickSize, id, in.cost});
         values[size_t(i)] = {in.tickValue, in.cost};

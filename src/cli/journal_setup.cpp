@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "cli/instruments.h"
 #include "journal/notes/template.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -22,24 +23,6 @@ void writeNew(const QString& path, const QByteArray& bytes, QStringList& created
     created << path;
 }
 
-// The instruments most futures day traders trade, so that a new journal can take trades at once.
-// Costs are typical round trips per contract; the settings dialog changes them.
-struct Instrument {
-    const char* tickId;
-    const char* name;
-    double tickSize, tickValue, cost;
-};
-const Instrument kInstruments[] = {
-    {"ES", "E-mini S&P 500", 0.25, 12.50, 4.50},      {"MES", "Micro E-mini S&P 500", 0.25, 1.25, 1.50},
-    {"NQ", "E-mini Nasdaq-100", 0.25, 5.00, 4.50},    {"MNQ", "Micro E-mini Nasdaq-100", 0.25, 0.50, 1.50},
-    {"YM", "E-mini Dow", 1.0, 5.00, 4.50},            {"MYM", "Micro E-mini Dow", 1.0, 0.50, 1.50},
-    {"RTY", "E-mini Russell 2000", 0.10, 5.00, 4.50}, {"M2K", "Micro E-mini Russell 2000", 0.10, 0.50, 1.50},
-    {"CL", "Crude Oil", 0.01, 10.00, 4.80},           {"MCL", "Micro Crude Oil", 0.01, 1.00, 1.60},
-    {"GC", "Gold", 0.10, 10.00, 4.80},                {"MGC", "Micro Gold", 0.10, 1.00, 1.60},
-    {"6E", "Euro FX", 0.00005, 6.25, 4.70},           {"ZN", "10-Year T-Note", 0.015625, 15.625, 3.80},
-    {"ZB", "30-Year T-Bond", 0.03125, 31.25, 3.90},
-};
-
 // The tables and the instruments go in together: a setup cut short leaves a file without tables,
 // which the next run completes.
 void makeJournal(const QString& dbPath) {
@@ -47,9 +30,10 @@ void makeJournal(const QString& dbPath) {
     db.setPath(dbPath);
     Database::Transaction tx(db);
     for (const QString& sql : journalSchema()) db.exec(sql);
-    for (const Instrument& i : kInstruments)
+    // So that a new journal can take trades at once.
+    for (const InstrumentSpec& i : kStandardInstruments)
         db.exec(QStringLiteral("INSERT INTO markets (TickId, MarketName, TickSize, TickValue, Cost) VALUES (?, ?, ?, ?, ?)"),
-                {QString::fromLatin1(i.tickId), QString::fromLatin1(i.name), i.tickSize, i.tickValue, i.cost});
+                {QString::fromLatin1(i.id), QString::fromLatin1(i.name), i.tickSize, i.tickValue, i.cost});
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "store/dataset.h"
 #include "tags/tag_string.h"
 
 namespace bm {
@@ -19,11 +20,11 @@ QString tagFilterCondition(const QString& tagFilterText) {
 DayListQuery buildDayListQuery(const DayListState& s) {
     DayListQuery q;
     QStringList lines{QStringLiteral("SELECT * FROM DAYS WHERE 1=1")};
-    if (s.displayRange == 0) {
+    if (s.displayRange == DisplayRange::Month) {
         lines << QStringLiteral(" AND MONTHNO = :MonthNo AND YEARNO = :YearNo");
         q.params.insert(QStringLiteral("MonthNo"), s.selectedMonth);
         q.params.insert(QStringLiteral("YearNo"), s.selectedYear);
-    } else if (s.displayRange == 1) {
+    } else if (s.displayRange == DisplayRange::Year) {
         lines << QStringLiteral(" AND YEARNO = :YearNo");
         q.params.insert(QStringLiteral("YearNo"), s.selectedYear);
     }
@@ -38,6 +39,15 @@ DayListQuery buildDayListQuery(const DayListState& s) {
     lines << QStringLiteral(" ORDER BY YEARNO DESC, MONTHNO DESC");
     q.sql = lines.join('\n');
     return q;
+}
+
+void reopenDayList(DataSet& days, const DayListState& s) {
+    days.close();
+    const DayListQuery q = buildDayListQuery(s);
+    days.setSql(q.sql);
+    days.clearParams();
+    for (auto it = q.params.begin(); it != q.params.end(); ++it) days.setParam(it.key(), it.value());
+    days.open();
 }
 
 QString monthName(int month) {
@@ -62,13 +72,4 @@ void stepMonth(int& month, int& year, int delta) {
     }
 }
 
-}  // namespace bm
-
-#include <QLocale>
-namespace bm {
-QString shortDateText(const QDate& d) {
-    QString fmt = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!fmt.contains(QLatin1String("yyyy"))) fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return QLocale().toString(d, fmt);
-}
 }  // namespace bm

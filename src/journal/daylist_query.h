@@ -4,6 +4,8 @@
 
 namespace bm {
 
+class DataSet;
+
 enum class DisplayRange { Month = 0, Year = 1, All = 2 };
 
 // The choices that decide which days the day list holds.
@@ -12,7 +14,7 @@ struct DayListState {
     int selectedYear = 1;
     int selectedAccountId = 0;  // 0 or less: all accounts
     QString tagFilterText;
-    int displayRange = 0;     // rbgDisplayRange index; -1 or 2: all
+    DisplayRange displayRange = DisplayRange::Month;
     bool tagFilterOn = false;  // rbgTags at "Yes"
 };
 
@@ -22,6 +24,8 @@ struct DayListQuery {
 };
 
 DayListQuery buildDayListQuery(const DayListState& s);
+// Closes the day list and opens it again on the days the view state selects.
+void reopenDayList(DataSet& days, const DayListState& s);
 // The line " AND (INSTR(Tags, 'A') > 0 AND ...)" for a tag filter text; empty when it has no tags.
 QString tagFilterCondition(const QString& tagFilterText);
 QString sqlStringLiteral(const QString& s);
@@ -32,10 +36,4 @@ QString monthName(int month);  // "January" .. "December"
 void stepMonth(int& month, int& year, int delta);
 int stepYear(int year, int delta);
 
-}  // namespace bm
-
-#include <QDate>
-namespace bm {
-// A date in the user's short date format, with a four-digit year.
-QString shortDateText(const QDate& d);
 }  // namespace bm

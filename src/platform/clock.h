@@ -5,6 +5,11 @@ namespace bm {
 
 // Today's date; tests pin it.
 QDate today();
-void setTodayOverride(const QDate& d);  // invalid date: back to the system clock
+// Invalid date: back to the system clock. Returns the override it replaces.
+QDate setTodayOverride(const QDate& d);
+
+// The user's short date format with the year in full, as the day list and the dialogs show dates.
+QString shortDateFormat();
+QString shortDateText(const QDate& d);
 
 }  // namespace bm

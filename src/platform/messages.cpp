@@ -32,6 +32,10 @@ Messages* g_current = &g_stderr;
 }  // namespace
 
 Messages& messages() { return *g_current; }
-void setMessages(Messages* m) { g_current = m ? m : &g_stderr; }
+Messages* setMessages(Messages* m) {
+    Messages* previous = g_current == &g_stderr ? nullptr : g_current;
+    g_current = m ? m : &g_stderr;
+    return previous;
+}
 
 }  // namespace bm

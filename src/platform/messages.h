@@ -40,6 +40,7 @@ public:
 
 // The process-wide instance; the window layer installs the Qt one, tests a scripted one.
 Messages& messages();
-void setMessages(Messages* m);
+// Installs `m` (nullptr: the standard error stream) and returns the one it replaces.
+Messages* setMessages(Messages* m);
 
 }  // namespace bm

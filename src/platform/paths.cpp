@@ -15,7 +15,11 @@ QString documentsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-void setDocumentsFolderOverride(const QString& dir) { g_override = dir; }
+QString setDocumentsFolderOverride(const QString& dir) {
+    QString previous = g_override;
+    g_override = dir;
+    return previous;
+}
 
 QString dataFolder() { return documentsFolder() + QStringLiteral("/Brindlemark"); }
 

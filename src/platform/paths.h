@@ -5,7 +5,8 @@ namespace bm {
 
 // The documents folder as the desktop reports it; tests and the command line point it elsewhere.
 QString documentsFolder();
-void setDocumentsFolderOverride(const QString& dir);  // empty: back to the desktop's own
+// Empty: back to the desktop's own. Returns the override it replaces.
+QString setDocumentsFolderOverride(const QString& dir);
 
 // Documents folder + "/Brindlemark", no trailing separator.
 QString dataFolder();

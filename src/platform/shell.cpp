@@ -15,6 +15,10 @@ bool shellOpen(const QString& target) {
     return QDesktopServices::openUrl(url);
 }
 
-void setShellOpener(ShellOpener opener) { g_opener = opener; }
+ShellOpener setShellOpener(ShellOpener opener) {
+    const ShellOpener previous = g_opener;
+    g_opener = opener;
+    return previous;
+}
 
 }  // namespace bm

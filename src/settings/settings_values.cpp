@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/boolean_text.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -275,16 +276,7 @@ TColor readColor(const QString& file, const QString& key, const QString& def, TC
 
 QString switchToText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
 
-std::optional<bool> textToSwitch(const QString& text) {
-    const QString t = text.trimmed();
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok) v = QLocale::c().toDouble(t, &ok);
-    if (ok && std::isfinite(v)) return v != 0;
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    return std::nullopt;
-}
+std::optional<bool> textToSwitch(const QString& text) { return readBooleanText(text); }
 
 QString colorToText(TColor c) {
     for (const ColorName& n : kColorNames)

@@ -47,8 +47,7 @@ bool save(QWidget* w, const QString& outDir, const QString& name) {
 int main(int argc, char** argv) {
     bm::prepareHeadless();
     QApplication app(argc, argv);
-    applyVisualStyle(app);
-    QApplication::setApplicationDisplayName(QStringLiteral("Brindlemark"));
+    setUpApplication(app);
     QStringList args = app.arguments();
     args.removeFirst();
     QString dataDir;

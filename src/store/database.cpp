@@ -28,15 +28,23 @@ void Database::open() {
     sqlite3_busy_timeout(db, busyTimeoutMs_);
     db_ = db;
     // WAL with synchronous=NORMAL: every posted row is still committed, at a far higher rate.
-    // A file that is not a database fails here with the engine's own text.
+    // A file that is not a database fails here with the engine's own text. A write-protected
+    // journal cannot switch its journal mode; it is opened for reading all the same (reading the
+    // schema tells a database from any other file), and a write reports the engine's error.
     try {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        if (isReadOnly()) {
+            exec(QStringLiteral("PRAGMA schema_version"));
+        } else {
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
     } catch (...) {
         close();
         throw;
     }
 }
+
+bool Database::isReadOnly() { return sqlite3_db_readonly(handle(), "main") == 1; }
 
 void Database::finalizeAll() {
     for (auto it = cache_.begin(); it != cache_.end(); ++it) sqlite3_finalize(it->stmt);
@@ -145,21 +153,14 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
 }
 
 void Database::exec(const QString& sql, const QVariantList& args) {
-    sqlite3_stmt* stmt = prepare(sql);
-    for (int i = 0; i < args.size(); ++i) bindValue(stmt, i + 1, args[i]);
-    run(stmt);
+    Statement st(*this, sql);
+    st.bind(args);
+    st.run();
 }
 
-void Database::run(sqlite3_stmt* stmt) {
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_reset(stmt);
-        throw Error(msg);
-    }
-    sqlite3_reset(stmt);
+void Database::run(sqlite3_stmt* stmt) { Statement(*this, stmt).run(); }
+
+void Database::noteSchemaChange(sqlite3_stmt* stmt) {
     // After an ALTER (the start-up migrations) the remembered column lists are stale: a data set
     // would not write the new column.
     if (!sqlite3_stmt_readonly(stmt)) {
@@ -177,18 +178,46 @@ const QStringList& Database::tableColumns(const QString& table) {
     auto it = tableColumns_.find(k);
     if (it != tableColumns_.end()) return *it;
     QStringList cols;
-    sqlite3_stmt* stmt = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace('"', "\"\"")));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-    if (rc != SQLITE_DONE) {
-        // Not cached: without the column list a post would silently write nothing.
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_reset(stmt);
-        throw Error(msg);
-    }
-    sqlite3_reset(stmt);
+    // A failed read throws before anything is cached: without the column list a post would
+    // silently write nothing.
+    Statement st(*this, QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace('"', "\"\"")));
+    while (st.step()) cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 1)));
     return *tableColumns_.insert(k, cols);
+}
+
+Statement::Statement(Database& db, const QString& sql) : db_(db), stmt_(db.prepare(sql)) {}
+
+Statement::~Statement() { sqlite3_reset(stmt_); }
+
+void Statement::bindEach(const std::function<QVariant(int index, const QString& name)>& valueOf) {
+    const int n = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 1; i <= n; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt_, i);
+        bindValue(stmt_, i, valueOf(i, raw ? QString::fromUtf8(raw + 1).toLower() : QString()));
+    }
+}
+
+void Statement::bind(const QVariantList& args) {
+    bindEach([&](int i, const QString&) { return i <= args.size() ? args[i - 1] : QVariant(); });
+}
+
+void Statement::bind(const std::function<QVariant(const QString& name)>& valueOf) {
+    bindEach([&](int, const QString& name) { return name.isEmpty() ? QVariant() : valueOf(name); });
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+    sqlite3_reset(stmt_);
+    throw Error(msg);
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+    db_.noteSchemaChange(stmt_);
 }
 
 Database::Transaction::Transaction(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN")); }

@@ -46,6 +46,9 @@ public:
     const QStringList& tableColumns(const QString& table);
 
     [[noreturn]] void fail();  // throws Error with the engine's message
+    // The file could not be opened for writing (write-protected): the journal can be browsed and
+    // the first write fails with the engine's message.
+    bool isReadOnly();
 
     // Groups writes that must not be torn apart by a crash.
     class Transaction {
@@ -60,6 +63,9 @@ public:
     };
 
 private:
+    friend class Statement;
+    void noteSchemaChange(sqlite3_stmt* stmt);  // a statement that ran may have changed tables
+
     struct Cached {
         sqlite3_stmt* stmt;
         std::list<QString>::iterator age;
@@ -73,6 +79,35 @@ private:
     QHash<QString, Cached> cache_;
     std::list<QString> ages_;  // most recently used first
     QHash<QString, QStringList> tableColumns_;
+};
+
+// One use of a cached prepared statement. Binds its parameters, steps it, and resets it on every
+// way out, a thrown error included, so no statement stays half-run holding a read lock. A step
+// that fails throws with the engine's message.
+class Statement {
+public:
+    Statement(Database& db, const QString& sql);
+    // Takes over one use of a statement from Database::prepare().
+    Statement(Database& db, sqlite3_stmt* prepared) : db_(db), stmt_(prepared) {}
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+    // Binds "?" parameters by position from `args`.
+    void bind(const QVariantList& args);
+    // Binds ":Name" parameters through `valueOf`, which gets the name in lower case, without ':'.
+    void bind(const std::function<QVariant(const QString& name)>& valueOf);
+    // True when a row is ready, false at the end.
+    bool step();
+    // Steps to the end (for a statement whose rows are not wanted).
+    void run();
+
+private:
+    void bindEach(const std::function<QVariant(int index, const QString& name)>& valueOf);
+
+    Database& db_;
+    sqlite3_stmt* stmt_;
 };
 
 // The value of a result column (0-based) as the data sets hold it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/boolean_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -61,7 +62,7 @@ QDate dateFromText(const QString& t) {
     const QLocale locale;
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     if (format.contains(QLatin1String("yyyy"))) return locale.toDate(t, format);
-    d = locale.toDate(t, QString(format).replace(QLatin1String("yy"), QLatin1String("yyyy")));
+    d = locale.toDate(t, shortDateFormat());
     if (d.isValid()) return d;
     d = locale.toDate(t, format);
     if (!d.isValid()) return {};
@@ -123,32 +124,23 @@ void DataSet::setUpdateTable(const QString& table, const QString& keyField) {
 }
 
 void DataSet::fetch() {
-    sqlite3_stmt* stmt = db_.prepare(sql_);
-    const int nParams = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= nParams; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(stmt, i);
-        if (!raw) continue;
-        const QString n = QString::fromUtf8(raw + 1).toLower();
+    const QStringList tableCols = updateTable_.isEmpty() ? QStringList() : db_.tableColumns(updateTable_);
+    Statement st(db_, sql_);
+    sqlite3_stmt* stmt = st.handle();
+    st.bind([this](const QString& n) {
         if (master_ && n == masterField_.toLower()) {
             lastMasterKey_ = master_->hasCurrent() && master_->fieldIndex(masterField_) >= 0
                                  ? master_->value(masterField_)
                                  : QVariant();
             masterKeyFetched_ = true;
-            bindValue(stmt, i, lastMasterKey_);
-        } else
-            bindValue(stmt, i, params_.value(n));
-    }
-
-    const QStringList tableCols = updateTable_.isEmpty() ? QStringList() : db_.tableColumns(updateTable_);
+            return lastMasterKey_;
+        }
+        return params_.value(n);
+    });
 
     // The columns are read after the first step: a cached "SELECT *" prepared before an ALTER
     // is prepared again by that step and only then shows the new column.
-    int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_.handle()));
-        sqlite3_reset(stmt);
-        throw Error(msg);
-    }
+    bool more = st.step();
     const int nCols = sqlite3_column_count(stmt);
     std::vector<FieldDef> fields(size_t(std::max(nCols, 0)));
     QHash<QString, int> byName;
@@ -165,7 +157,7 @@ void DataSet::fetch() {
     for (auto& f : fields) f.lazy = f.type == FieldType::Blob && f.inTable && key >= 0;
 
     std::vector<Row> rows;
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+    for (; more; more = st.step()) {
         Row r;
         r.values.resize(size_t(nCols));
         r.loaded.assign(size_t(nCols), true);
@@ -177,12 +169,6 @@ void DataSet::fetch() {
         }
         rows.push_back(std::move(r));
     }
-    if (rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_.handle()));
-        sqlite3_reset(stmt);
-        throw Error(msg);
-    }
-    sqlite3_reset(stmt);
 
     fields_ = std::move(fields);
     fieldByName_ = std::move(byName);
@@ -247,13 +233,9 @@ void DataSet::refresh() {
 }
 
 void DataSet::execSql() {
-    sqlite3_stmt* stmt = db_.prepare(sql_);
-    const int nParams = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= nParams; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(stmt, i);
-        if (raw) bindValue(stmt, i, params_.value(QString::fromUtf8(raw + 1).toLower()));
-    }
-    db_.run(stmt);
+    Statement st(db_, sql_);
+    st.bind([this](const QString& n) { return params_.value(n); });
+    st.run();
 }
 
 // ---------------------------------------------------------------------------- navigation
@@ -364,17 +346,9 @@ QVariant DataSet::loadBlob(int rowIndex, int field, bool mustRead) const {
                                  quoteName(fields_[size_t(keyIndex_)].name));
     QVariant v;
     try {
-        sqlite3_stmt* stmt = db_.prepare(sql);
-        bindValue(stmt, 1, r.values[size_t(keyIndex_)]);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            v = columnValue(stmt, 0);
-        } else if (rc != SQLITE_DONE) {
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(db_.handle()));
-            sqlite3_reset(stmt);
-            throw Error(msg);
-        }
-        sqlite3_reset(stmt);
+        Statement st(db_, sql);
+        st.bind(QVariantList{r.values[size_t(keyIndex_)]});
+        if (st.step()) v = columnValue(st.handle(), 0);
     } catch (const Error&) {
         // A value that could not be read is not cached as empty: an edit must not write over it.
         if (mustRead) throw;
@@ -448,11 +422,7 @@ bool DataSet::asBoolean(const QString& name) const {
     if (bm::isNull(v)) return false;
     if (isNumber(v)) return v.toDouble() != 0.0;
     const QString t = textOf(v).trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (ok) return d != 0.0;
+    if (const std::optional<bool> b = readBooleanText(t)) return *b;
     throw Error(QStringLiteral("'%1' is not a valid boolean value").arg(t));
 }
 
@@ -540,16 +510,9 @@ void DataSet::setAsText(const QString& name, const QString& text) {
             return;
         }
         case FieldType::Boolean: {
-            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                setValue(f, true);
-            else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                setValue(f, false);
-            else {
-                const double d = t.toDouble(&ok);
-                if (!ok)
-                    throw Error(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, def.name));
-                setValue(f, d != 0.0);
-            }
+            const std::optional<bool> b = readBooleanText(t);
+            if (!b) throw Error(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, def.name));
+            setValue(f, *b);
             return;
         }
         case FieldType::Blob:
@@ -639,9 +602,10 @@ void DataSet::writeInsert() {
     db_.exec(sql, args);
     const qint64 rowid = db_.lastInsertRowId();
     // Read back what the database gave the row: its id and the defaults.
-    sqlite3_stmt* stmt = db_.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(updateTable_)));
-    sqlite3_bind_int64(stmt, 1, rowid);
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
+    Statement st(db_, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(updateTable_)));
+    st.bind(QVariantList{rowid});
+    if (st.step()) {
+        sqlite3_stmt* stmt = st.handle();
         const int n = sqlite3_column_count(stmt);
         for (int c = 0; c < n; ++c) {
             const int f = fieldIndex(QString::fromUtf8(sqlite3_column_name(stmt, c)));
@@ -649,7 +613,6 @@ void DataSet::writeInsert() {
             buffer_.values[size_t(f)] = columnValue(stmt, c);
         }
     }
-    sqlite3_reset(stmt);
 }
 
 void DataSet::writeUpdate() {
@@ -728,6 +691,7 @@ void DataSet::remove() {
         return;
     }
     if (!active_ || order_.empty()) throw Error(kEmptyDataSet);
+    if (updateTable_.isEmpty()) throw Error(QStringLiteral("Data set %1 cannot be written").arg(name_));
     if (state_ == State::Edit) cancel();
     QVariantList args;
     const QString where = whereRow(rows_[size_t(currentIndex())], args);
@@ -746,6 +710,8 @@ void DataSet::remove() {
 void DataSet::addIndex(const QString& name, std::vector<SortKey> keys) { indexes_.insert(name, std::move(keys)); }
 
 void DataSet::setIndexName(const QString& name) {
+    // Re-sorting moves the current row: a pending change is written first, as on any move.
+    if (active_) checkBrowse();
     indexName_ = name;
     activeKeys_ = indexes_.value(name);
     if (!active_) return;
@@ -837,7 +803,15 @@ void DataSet::masterMoved(bool force) {
     try {
         fetch();
     } catch (...) {
-        masterKeyFetched_ = false;  // the rows are still the former day's: the next move fetches
+        // The former day's rows must not stay under the new day, where a delete or the day sum
+        // would act on them: the list is empty until a read succeeds.
+        masterKeyFetched_ = false;
+        rows_.clear();
+        order_.clear();
+        pos_ = -1;
+        eof_ = bof_ = true;
+        notifyReset();
+        if (!disabled_) Q_EMIT dataChanged(-1);
         throw;
     }
     pos_ = order_.empty() ? -1 : 0;

@@ -102,6 +102,9 @@ public:
     void append();
     void post();
     void cancel();
+    // Writes a pending change (after the bound controls stored theirs), else drops the untouched
+    // row: what a move does before it leaves the row.
+    void postPending() { checkBrowse(); }
     void remove();
     bool modified() const { return modified_; }
     // A bound control holds a change not yet stored in the row: a move posts instead of cancelling.

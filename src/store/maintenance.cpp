@@ -49,15 +49,6 @@ void restructureAccountsDatabase(Database& db, const QString& startupIni) {
                 QStringLiteral("ALTER TABLE accounts ADD COLUMN isActive INTEGER NOT NULL DEFAULT 1"));
 }
 
-bool databaseIntegrityOk(DataSet& qryTemp) {
-    qryTemp.close();
-    qryTemp.setSql(QStringLiteral("PRAGMA integrity_check"));
-    qryTemp.open();
-    const QString first = qryTemp.hasCurrent() ? DataSet::textOf(qryTemp.value(0)) : QString();
-    qryTemp.close();
-    return first == QLatin1String("ok");
-}
-
 bool indexExists(DataSet& qryTemp, const QString& indexName) {
     qryTemp.close();
     qryTemp.setSql(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :IndexName"));

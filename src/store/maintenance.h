@@ -11,8 +11,6 @@ class DataSet;
 void restructureDaysDatabase(Database& db, const QString& startupIni);
 void restructureAccountsDatabase(Database& db, const QString& startupIni);
 
-// Runs the integrity check on qryTemp; false when the first row does not read exactly "ok".
-bool databaseIntegrityOk(DataSet& qryTemp);
 bool indexExists(DataSet& qryTemp, const QString& indexName);
 // Creates the five secondary indexes that are missing, in their fixed order.
 void initializeIndexes(DataSet& qryTemp);

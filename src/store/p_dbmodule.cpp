@@ -68,6 +68,19 @@ void TdbModule::qryAccountsBeforePost() {
         qryAccounts.setValue(QStringLiteral("isActive"), 1);
 }
 
+void TdbModule::reopenDetails() {
+    for (DataSet* d : {&qryCharts, &qryTrades}) {
+        d->close();
+        d->open();
+    }
+    reopenMarkets();
+}
+
+void TdbModule::reopenMarkets() {
+    qryMarket.close();
+    qryMarket.open();
+}
+
 void TdbModule::closeAll() {
     for (DataSet* d : {&qryTrades, &qryCharts, &qryDays, &qryMarket, &qrySetups, &qryAccounts, &qryTemp,
                        &qryChartImage})

@@ -26,6 +26,11 @@ public:
     // A new account is active unless its flag was set.
     void qryAccountsBeforePost();
 
+    // Reads the current day's charts and trades and the instrument list afresh.
+    void reopenDetails();
+    // Reads the instrument list afresh (another window may have changed it).
+    void reopenMarkets();
+
     static QString databasePath();  // documents folder + /Brindlemark/SQBrindlemark.db
 
     void closeAll();

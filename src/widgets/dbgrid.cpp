@@ -4,8 +4,7 @@
 #include <QPainter>
 
 #include "entry/trade_calc.h"
-#include "platform/error.h"
-#include "platform/messages.h"
+#include "widgets/guard.h"
 
 namespace bm {
 
@@ -120,12 +119,8 @@ DBGrid::DBGrid(DataSet& ds, std::vector<GridColumn> columns, QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur, const QModelIndex&) {
                 if (syncing_ || !cur.isValid() || cur.row() == ds_.recNo()) return;
-                try {
-                    ds_.moveTo(cur.row());
-                } catch (const Error& e) {
-                    messages().error(e.text());
-                    followDataSet();
-                }
+                // A refused move (the row left could not be written) puts the selection back.
+                if (!guard([this, row = cur.row()] { ds_.moveTo(row); })) followDataSet();
             });
     followDataSet();
 }

@@ -1,7 +1,7 @@
 #include "widgets/field_links.h"
 
-#include "platform/error.h"
-#include "platform/messages.h"
+#include "platform/boolean_text.h"
+#include "widgets/guard.h"
 
 namespace bm {
 
@@ -28,13 +28,11 @@ void FieldLink::reload() {
 
 void FieldLink::userChanged() {
     if (loading_) return;
-    try {
+    guard([this] {
         if (!ds_.isEditing()) ds_.edit();
         ds_.markModified();
         changed_ = true;
-    } catch (const Error& e) {
-        messages().error(e.text());
-    }
+    });
 }
 
 EditLink::EditLink(QLineEdit* edit, DataSet& ds, const QString& field, std::function<QString(const QVariant&)> format)
@@ -66,7 +64,7 @@ LookupComboLink::LookupComboLink(QComboBox* combo, DataSet& ds, const QString& f
     combo_->setEditable(false);
     connect(combo_, &QComboBox::activated, this, [this](int) {
         userChanged();
-        positionList(combo_->currentText());
+        guard([this] { positionList(combo_->currentText()); });
     });
     connect(&list_, &DataSet::rowsReset, this, [this] { refill(); });
     refill();
@@ -118,8 +116,7 @@ void RadioPairLink::load(const QVariant& v) {
     const bool isNull = !v.isValid() || v.isNull();
     bool on = false;
     if (!isNull) {
-        const QString t = DataSet::textOf(v);
-        on = t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (t.toDouble() != 0.0);
+        on = readBooleanText(DataSet::textOf(v)).value_or(false);
     }
     yes_->setAutoExclusive(false);
     no_->setAutoExclusive(false);

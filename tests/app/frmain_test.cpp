@@ -2,13 +2,16 @@
 
 #include <QFile>
 #include <QTabWidget>
+#include <QTest>
 
+#include "app/app_setup.h"
 #include "app/frMain.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
 #include "store/p_dbmodule.h"
 #include "support/journal_fixture.h"
+#include "support/scoped_overrides.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -19,8 +22,7 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { bm::setTodayOverride(QDate(2025, 3, 12)); }
-    void TearDown() override { bm::setTodayOverride(QDate()); }
+    bmtest::ScopedToday today{QDate(2025, 3, 12)};
 
     // Opens the main window on the temporary journal, as the program does at start.
     TFormMain& start() {
@@ -114,8 +116,6 @@ TEST_F(MainWindowTest, StartUpFailuresShowTheirTextAndTheWindowStillOpens) {
         EXPECT_FALSE(dm->qryDays.isActive());
         stop();
     }
-    bm::setDocumentsFolderOverride(docs.documents());
-    bm::setMessages(&msgs);
     // No database file: each start fails one step further; the empty file stays.
     const char* expected[] = {"no such table: days", "no such table: accounts", "no such table: DAYS"};
     for (const char* text : expected) {
@@ -171,7 +171,11 @@ TEST_F(MainWindowTest, NavigationStepsMonthsAndYearsAcrossBoundaries) {
     w->SelectedMonth = 12;
     w->SelectedYear = 2024;
     w->FilterDaysQuery();
+    int rebuilds = 0;
+    QObject counting;
+    QObject::connect(&dm->qryDays, &bm::DataSet::rowsReset, &counting, [&] { ++rebuilds; });
     w->sbMonthNext->click();
+    EXPECT_EQ(rebuilds, 1) << "a step into the next year reads the list once";
     EXPECT_EQ(w->lblMonth->text(), "January");
     EXPECT_EQ(w->lblYear->text(), "2025");
     EXPECT_EQ(dayDescriptions(), QStringList({"jan"}));
@@ -259,6 +263,60 @@ TEST_F(MainWindowTest, AccountSelectorOffersActiveAccountsAndKeepsTheOneInForce)
     w->PopulateCbAccount();
     EXPECT_EQ(w->cbAccount->currentText(), "All");
     EXPECT_EQ(w->SelectedAccountId, 0);
+    EXPECT_EQ(dayDescriptions().size(), 3) << "the list follows the selector back to all accounts";
+}
+
+// The switch's "Yes" is index 0: the filter applies only then, and a tag matches whole, quotes and
+// all, whatever the other days hold (no tags at all, or an empty text).
+TEST_F(MainWindowTest, TagFilterSwitchShowsTheDaysThatCarryEveryTag) {
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    addDay(db, QDate(2025, 3, 3), "winner", 0, 0, "Winner");
+    addDay(db, QDate(2025, 3, 4), "edge", 0, 0, "\"Trader's edge\",Winner");
+    addDay(db, QDate(2025, 3, 5), "none");  // NULL
+    const int empty = addDay(db, QDate(2025, 3, 6), "empty");
+    db.exec("UPDATE days SET Tags = '' WHERE IdNoDays = ?", {empty});
+    db.close();
+    start();
+    const QStringList all{"empty", "none", "edge", "winner"};
+    EXPECT_EQ(dayDescriptions(), all);
+
+    w->TagFilterText = "Winner";
+    QAbstractButton* yes = w->rbgTags->button(0);
+    QAbstractButton* no = w->rbgTags->button(1);
+    ASSERT_EQ(yes->text(), "Yes");
+    ASSERT_EQ(no->text(), "No");
+    const struct {
+        QAbstractButton* press;
+        QString filter;
+        QStringList shown;
+    } steps[] = {
+        {yes, "Winner", {"edge", "winner"}},
+        {no, "Winner", all},
+        {yes, "\"Trader's edge\"", {"edge"}},
+        {yes, "Loser", {}},
+        {no, "\"Trader's edge\"", all},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.press->text().toStdString() + " " + s.filter.toStdString());
+        w->TagFilterText = s.filter;
+        if (s.press->isChecked()) w->rbgTagsClick();  // the same choice again: the new text applies
+        s.press->click();
+        EXPECT_EQ(dayDescriptions(), s.shown);
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// The desktop adds an application display name to every window title; none is set.
+TEST_F(MainWindowTest, WindowTitlesAreTheCaptionsAlone) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const QString name = QCoreApplication::applicationName();
+    setUpApplication(*app);
+    QCoreApplication::setApplicationName("probe");
+    // With no display name of its own, the application reports its plain name.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "probe");
+    QCoreApplication::setApplicationName(name);
 }
 
 TEST_F(MainWindowTest, RebuildThatFailsShowsTheErrorAndTheListsResume) {
@@ -299,7 +357,7 @@ TEST_F(MainWindowTest, DonationOpensTheDownloadPageOnlyOnYes) {
     start();
     static QStringList opened;
     opened.clear();
-    bm::setShellOpener([](const QString& t) {
+    bmtest::ScopedShellOpener opener([](const QString& t) {
         opened << t;
         return true;
     });
@@ -313,7 +371,6 @@ TEST_F(MainWindowTest, DonationOpensTheDownloadPageOnlyOnYes) {
               "Make a Donation|Donation|To use this software, a donation is required. Your support keeps the project "
               "alive and ensures ongoing updates and improvements.If you have not contributed yet, please do so "
               "before continuing|Thank you for your support!");
-    bm::setShellOpener(nullptr);
 }
 
 }  // namespace

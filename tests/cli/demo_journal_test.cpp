@@ -16,6 +16,7 @@
 #include "platform/error.h"
 #include "store/database.h"
 #include "support/journal_fixture.h"
+#include "support/scoped_overrides.h"
 #include "support/temp_dir.h"
 #include "tags/tag_string.h"
 
@@ -82,21 +83,22 @@ protected:
     }
 
     static void SetUpTestSuite() {
-        bm::setTodayOverride(kToday);
+        previousToday_ = bm::setTodayOverride(kToday);
         docs_ = new bmtest::TempDocuments;
         summary_ = bm::makeDemoJournal(docs_->home(), smallDemo());
     }
     static void TearDownTestSuite() {
         delete docs_;
         docs_ = nullptr;
-        bm::setTodayOverride(QDate());
+        bm::setTodayOverride(previousToday_);
     }
     void SetUp() override {
-        bm::setTodayOverride(kToday);
         db_.setPath(docs_->file(QStringLiteral("SQBrindlemark.db")));
     }
 
+    static inline QDate previousToday_;
     static inline bmtest::TempDocuments* docs_ = nullptr;
+    bmtest::ScopedToday today_{kToday};
     static inline bm::DemoSummary summary_;
     bm::Database db_;
 };
@@ -167,7 +169,7 @@ TEST(DemoJournalDates, LastDayIsTodayOrTheWeekdayBefore) {
         {{2024, 2, 29}, {2024, 2, 29}},  // leap day, Thursday
     };
     for (const Case& c : cases) {
-        bm::setTodayOverride(c.today);
+        bmtest::ScopedToday today(c.today);
         bmtest::TempDocuments docs;
         bm::DemoOptions o;
         o.accounts = 1;
@@ -183,7 +185,6 @@ TEST(DemoJournalDates, LastDayIsTodayOrTheWeekdayBefore) {
         EXPECT_EQ(r[0][0].toString(), first.toString(Qt::ISODate)) << qPrintable(c.today.toString(Qt::ISODate));
         EXPECT_EQ(bmtest::countRows(db, "trades"), 0);
     }
-    bm::setTodayOverride(QDate());
 }
 
 TEST_F(DemoJournal, TradesFollowTheJournalArithmetic) {
@@ -312,7 +313,7 @@ TEST_F(DemoJournal, ChartsArePngScreenshots) {
 }
 
 TEST(DemoJournalSafety, RefusesAJournalWithDays) {
-    bm::setTodayOverride({2025, 3, 5});
+    bmtest::ScopedToday today({2025, 3, 5});
     bmtest::TempDocuments docs;
     const QString path = bmtest::makeJournal(docs);
     {
@@ -329,13 +330,12 @@ TEST(DemoJournalSafety, RefusesAJournalWithDays) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_FALSE(QFileInfo::exists(docs.file(QStringLiteral("pos.tag")))) << "the folder was touched";
-    bm::setTodayOverride(QDate());
 }
 
 // An empty journal of the trader's own is filled; what it already lists is reused, not doubled,
 // and the trades use the journal's own instrument values.
 TEST(DemoJournalSafety, FillsAnEmptyJournalKeepingItsOwnRows) {
-    bm::setTodayOverride({2025, 3, 5});
+    bmtest::ScopedToday today({2025, 3, 5});
     bmtest::TempDocuments docs;
     bm::initDataFolder(docs.home());
     {
@@ -355,7 +355,6 @@ TEST(DemoJournalSafety, FillsAnEmptyJournalKeepingItsOwnRows) {
     const Rows es = rows(db, "SELECT ContScalp + ContRunner, SumFees FROM trades WHERE Market = 'ES'");
     ASSERT_FALSE(es.isEmpty());
     for (const QVariantList& r : es) EXPECT_DOUBLE_EQ(r[1].toDouble(), r[0].toInt() * 5.0);
-    bm::setTodayOverride(QDate());
 }
 
 TEST(DemoJournalCli, BadArgumentsAreUsageErrors) {
@@ -378,7 +377,7 @@ TEST(DemoJournalCli, BadArgumentsAreUsageErrors) {
 }
 
 TEST(DemoJournalCli, MakesTheDemoAndThenRefusesToRepeat) {
-    bm::setTodayOverride({2025, 3, 5});
+    bmtest::ScopedToday today({2025, 3, 5});
     bmtest::TempDocuments docs;
     const QStringList args{"demo", "--data-dir", docs.home(), "--years", "1", "--accounts", "1", "--trades-per-day", "2"};
     EXPECT_EQ(bm::runCliCommand(args), 0);
@@ -390,7 +389,6 @@ TEST(DemoJournalCli, MakesTheDemoAndThenRefusesToRepeat) {
     EXPECT_THROW(bm::runCliCommand(args), bm::Error);
     db.setPath(docs.file(QStringLiteral("SQBrindlemark.db")));
     EXPECT_EQ(bmtest::countRows(db, "days"), days);
-    bm::setTodayOverride(QDate());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "journal/daylist_query.h"
+#include "platform/clock.h"
 
 using bm::buildDayListQuery;
 using bm::DayListState;
@@ -19,11 +20,14 @@ TEST(DayListQuery, EveryCombinationOfRangeAccountAndTags) {
     const QVariantMap pm{{"MonthNo", 3}, {"YearNo", 2025}};
     const QVariantMap py{{"YearNo", 2025}};
     struct Row {
-        int range;
+        bm::DisplayRange range;
         QString rangeSql;
         QVariantMap rangeParams;
     };
-    const Row ranges[] = {{0, month, pm}, {1, year, py}, {2, "", {}}, {-1, "", {}}};
+    const Row ranges[] = {{bm::DisplayRange::Month, month, pm},
+                         {bm::DisplayRange::Year, year, py},
+                         {bm::DisplayRange::All, "", {}},
+                         {static_cast<bm::DisplayRange>(-1), "", {}}};
     for (const Row& r : ranges)
         for (int account : {0, -3, 7})
             for (int tagMode = 0; tagMode < 4; ++tagMode) {
@@ -39,7 +43,7 @@ TEST(DayListQuery, EveryCombinationOfRangeAccountAndTags) {
                 QString expected = QString(kHead) + r.rangeSql + (account > 0 ? acc : "") + (tagMode == 2 ? tag : "") + kTail;
                 QVariantMap params = r.rangeParams;
                 if (account > 0) params.insert("IdNoAccount", account);
-                SCOPED_TRACE(QString("range %1 account %2 tags %3").arg(r.range).arg(account).arg(tagMode).toStdString());
+                SCOPED_TRACE(QString("range %1 account %2 tags %3").arg(int(r.range)).arg(account).arg(tagMode).toStdString());
                 EXPECT_EQ(q.sql.toStdString(), expected.toStdString());
                 EXPECT_EQ(q.params, params);
             }

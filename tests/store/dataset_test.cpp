@@ -10,6 +10,7 @@
 #include "store/dataset.h"
 #include "store/p_dbmodule.h"
 #include "store_test_util.h"
+#include "support/scoped_overrides.h"
 #include "support/journal_fixture.h"
 
 using bm::DataSet;
@@ -236,7 +237,7 @@ TEST_F(DataSetTest, DatesAreStoredAsIsoText) {
 }
 
 TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
-    bm::setTodayOverride(QDate(2026, 6, 1));
+    bmtest::ScopedToday today(QDate(2026, 6, 1));
     const int day = addDay(db, kMar5, QStringLiteral("text"), 7, 0, QStringLiteral("tag"));
     addTrade(db, day, QStringLiteral("ES"), 1);
     struct Case {
@@ -266,6 +267,10 @@ TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
         {"days", "Tags", "", {}, {}},
         {"trades", "LongOrShort", "False", "0", {}},
         {"trades", "LongOrShort", "maybe", {}, "'maybe' is not a valid boolean value for field 'LongOrShort'"},
+        {"trades", "LongOrShort", " TRUE ", "1", {}},  // the same reader as settings.ini's switches
+        {"trades", "LongOrShort", "-1", "1", {}},
+        {"trades", "LongOrShort", "0.0", "0", {}},
+        {"trades", "LongOrShort", "nan", {}, "'nan' is not a valid boolean value for field 'LongOrShort'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 <- '%2'").arg(QLatin1String(c.field), c.text).toStdString());
@@ -286,7 +291,6 @@ TEST_F(DataSetTest, SetAsTextConvertsToTheColumnTypeOrFailsWithItsMessage) {
             EXPECT_EQ(q.asString(field), c.stored);
         }
     }
-    bm::setTodayOverride(QDate());
 }
 
 TEST_F(DataSetTest, GroupedFloatTextAndEmptyTextReachTheFile) {
@@ -390,7 +394,9 @@ TEST_F(DataSetTest, MovingOffAModifiedRowPostsIt) {
         {"next", [&] { q->next(); }},   {"prior", [&] { q->prior(); }},     {"first", [&] { q->first(); }},
         {"last", [&] { q->last(); }},   {"moveTo", [&] { q->moveTo(0); }}, {"refresh", [&] { q->refresh(); }},
         {"append", [&] { q->append(); q->cancel(); }},
+        {"sort", [&] { q->setIndexName(q->indexName() == QLatin1String("ByDate") ? QString() : QStringLiteral("ByDate")); }},
     };
+    q->addIndex(QStringLiteral("ByDate"), {{QStringLiteral("Date"), true}});
     for (const auto& [name, move] : moves) {
         SCOPED_TRACE(name);
         q->moveTo(1);
@@ -402,6 +408,16 @@ TEST_F(DataSetTest, MovingOffAModifiedRowPostsIt) {
                             QStringLiteral("IdNoDays = %1 AND Description = '%2'").arg(ids[1]).arg(QLatin1String(name))),
                   1);
     }
+}
+
+TEST_F(DataSetTest, DeleteNeedsATableToWriteTo) {
+    addDay(db, kMar5);
+    DataSet q(db, QStringLiteral("listOnly"));
+    q.setSql(QStringLiteral("SELECT * FROM days"));
+    q.open();
+    EXPECT_EQ(errorOf([&] { q.remove(); }), QStringLiteral("Data set listOnly cannot be written"));
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(countRows(other, QStringLiteral("days")), 1);
 }
 
 TEST_F(DataSetTest, MovingOffAnUntouchedRowCancelsIt) {
@@ -793,6 +809,20 @@ TEST_F(DataSetMasterDetailTest, DetailThatCannotBeReadLeavesTheOthersFollowing) 
     EXPECT_EQ(column(m.qryCharts, QStringLiteral("IdNoDayChart")), (std::vector<int>{c1}));
 }
 
+// A detail left holding the former day's rows would let "Delete all trades" or the day sum act on
+// them under the new day.
+TEST_F(DataSetMasterDetailTest, DetailWhoseReadFailsHoldsNoRowsOfTheFormerDay) {
+    ASSERT_EQ(column(m.qryTrades, QStringLiteral("IdNoTrade")), (std::vector<int>{t1, t2}));
+    other.exec(QStringLiteral("ALTER TABLE trades RENAME TO trades_gone"));
+    EXPECT_EQ(errorOf([&] { m.qryDays.next(); }), QStringLiteral("no such table: Trades"));
+    EXPECT_EQ(m.qryDays.asInteger(QStringLiteral("IdNoDays")), d2);
+    EXPECT_EQ(m.qryTrades.recordCount(), 0);
+    EXPECT_FALSE(m.qryTrades.hasCurrent());
+    EXPECT_EQ(errorOf([&] { m.qryTrades.remove(); }), QStringLiteral("Cannot perform this operation on an empty dataset"));
+    other.exec(QStringLiteral("ALTER TABLE trades_gone RENAME TO trades"));
+    EXPECT_EQ(countRows(other, QStringLiteral("trades")), 3);
+}
+
 // ---------------------------------------------------------------------------- notifications
 
 struct Recorder {
@@ -867,6 +897,26 @@ TEST_F(DataSetMasterDetailTest, SuspendedDisplayUpdatesResumeWithTheCurrentRow) 
 }
 
 // ---------------------------------------------------------------------------- errors
+
+// A statement half run holds its table: one left by a failed step or by the caller's exception
+// must be reset, or the next change of that table fails with "database table is locked".
+TEST_F(DataSetTest, AStatementLeftEarlyIsResetOnEveryPath) {
+    for (int d = 1; d <= 3; ++d) addDay(db, QDate(2024, 3, d));
+    const QString overflowOnSecond =
+        QStringLiteral("SELECT CASE WHEN IdNoDays = 2 THEN abs(-9223372036854775807 - 1) ELSE 1 END FROM days");
+    EXPECT_EQ(errorOf([&] {
+                  bm::Statement st(db, overflowOnSecond);
+                  while (st.step()) {
+                  }
+              }),
+              QStringLiteral("integer overflow"));
+    EXPECT_EQ(errorOf([&] {
+                  bm::Statement st(db, QStringLiteral("SELECT * FROM days"));
+                  if (st.step()) throw bm::Error(QStringLiteral("the caller gave up after one row"));
+              }),
+              QStringLiteral("the caller gave up after one row"));
+    EXPECT_EQ(errorOf([&] { db.exec(QStringLiteral("DROP TABLE days")); }), QStringLiteral("<no error>"));
+}
 
 TEST_F(DataSetTest, EngineErrorsArriveAsErrorsWithTheirText) {
     DataSet q(db, QStringLiteral("qry"));

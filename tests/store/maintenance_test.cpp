@@ -7,6 +7,7 @@
 
 #include "platform/profile.h"
 #include "store/dataset.h"
+#include "store/integrity_check.h"
 #include "store/maintenance.h"
 #include "store_test_util.h"
 #include "support/journal_fixture.h"
@@ -103,9 +104,21 @@ TEST_F(MaintenanceTest, IntegrityCheckPassesOnlyOnOk) {
     db.setPath(file);
     for (int d = 1; d <= 20; ++d) bmtest::addDay(db, QDate(2024, 3, d));
     db.exec(QStringLiteral("CREATE INDEX idx_days_monthno_yearno ON days (MonthNo, YearNo)"));
-    DataSet qryTemp(db, QStringLiteral("qryTemp"));
-    EXPECT_TRUE(bm::databaseIntegrityOk(qryTemp));
-    EXPECT_FALSE(qryTemp.isActive());
+    // The check the window runs beside itself at start-up.
+    auto integrityOk = [&] {
+        bm::BackgroundIntegrityCheck check;
+        bool result = false;
+        QString error;
+        QObject::connect(&check, &bm::BackgroundIntegrityCheck::finished, [&](bool ok, const QString& e) {
+            result = ok;
+            error = e;
+        });
+        check.start(file);
+        check.wait();
+        EXPECT_EQ(error, QString());
+        return result;
+    };
+    EXPECT_TRUE(integrityOk());
 
     // Damage the file: the index's definition no longer matches what it holds.
     db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
@@ -118,7 +131,7 @@ TEST_F(MaintenanceTest, IntegrityCheckPassesOnlyOnOk) {
     ASSERT_TRUE(check.hasCurrent());
     EXPECT_NE(check.asString(QStringLiteral("integrity_check")), QStringLiteral("ok"));
     check.close();
-    EXPECT_FALSE(bm::databaseIntegrityOk(qryTemp));
+    EXPECT_FALSE(integrityOk());
 }
 
 const char* const kIndexNames[] = {"idx_days_monthno_yearno", "idx_days_idnoaccount", "idx_trades_idnodays",

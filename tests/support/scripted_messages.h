@@ -7,11 +7,15 @@
 #include <optional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/messages.h"
 
 namespace bmtest {
 
-// Records every message shown and answers questions from a queue (default: No / Cancel).
+// Records every message shown and answers questions from a queue. A question the test did not
+// script an answer for fails the test (and is answered No / Cancel). Puts back the messages it
+// replaced when it goes out of scope.
 class ScriptedMessages final : public bm::Messages {
 public:
     struct Shown {
@@ -19,14 +23,17 @@ public:
         QString text;
     };
 
-    ScriptedMessages() { bm::setMessages(this); }
-    ~ScriptedMessages() override { bm::setMessages(nullptr); }
+    ScriptedMessages() : previous_(bm::setMessages(this)) {}
+    ~ScriptedMessages() override { bm::setMessages(previous_); }
+    ScriptedMessages(const ScriptedMessages&) = delete;
+    ScriptedMessages& operator=(const ScriptedMessages&) = delete;
 
     std::vector<Shown> shown;
     std::deque<bool> answers;                       // yes/no, ok/cancel, task dialog
     std::deque<std::optional<QString>> texts;       // input boxes and file dialogs
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
+
 
     QStringList texts_of(const QString& kind) const {
         QStringList out;
@@ -48,45 +55,56 @@ public:
         shown.push_back({"warning", t});
         shown.push_back({"details", details});
     }
-    bool confirmYesNo(const QString& t) override { shown.push_back({"yesno", t}); return next(); }
-    bool confirmOkCancel(const QString& t) override { shown.push_back({"okcancel", t}); return next(); }
+    bool confirmYesNo(const QString& t) override { shown.push_back({"yesno", t}); return next(t); }
+    bool confirmOkCancel(const QString& t) override { shown.push_back({"okcancel", t}); return next(t); }
     bool taskDialogYesNo(const bm::TaskDialogSpec& s) override {
         shown.push_back({"task", s.caption + "|" + s.instruction + "|" + s.content + "|" + s.footer});
-        return next();
+        return next(s.caption);
     }
     std::optional<QString> inputText(const QString& c, const QString& p, const QString&) override {
         shown.push_back({"input", c + "|" + p});
-        return pop(texts);
+        return pop(texts, c);
     }
     std::optional<QString> openFileName(const QString& c, const QString&, const QString&) override {
         shown.push_back({"openfile", c});
-        return pop(texts);
+        return pop(texts, c);
     }
     std::optional<QColor> pickColor(const QColor&) override {
         shown.push_back({"color", {}});
-        return pop(colors);
+        return pop(colors, QStringLiteral("colour dialog"));
     }
     std::optional<QFont> pickFont(const QFont&) override {
         shown.push_back({"font", {}});
-        return pop(fonts);
+        return pop(fonts, QStringLiteral("font dialog"));
     }
 
 private:
-    bool next() {
-        if (answers.empty()) return false;
+    static void unscripted(const QString& question) {
+        ADD_FAILURE() << "a question the test did not script an answer for: " << question.toStdString();
+    }
+    bool next(const QString& question) {
+        if (answers.empty()) {
+            unscripted(question);
+            return false;
+        }
         bool a = answers.front();
         answers.pop_front();
         return a;
     }
     template <class T>
-    static std::optional<T> pop(std::deque<std::optional<T>>& q) {
-        if (q.empty()) return std::nullopt;
+    static std::optional<T> pop(std::deque<std::optional<T>>& q, const QString& question) {
+        if (q.empty()) {
+            unscripted(question);
+            return std::nullopt;
+        }
         const bool answered = q.front().has_value();
         T value = answered ? *q.front() : T();
         q.pop_front();
         if (!answered) return std::nullopt;
         return value;
     }
+
+    bm::Messages* previous_;
 };
 
 }  // namespace bmtest

@@ -9,10 +9,10 @@ namespace bmtest {
 TempDocuments::TempDocuments(bool createDataFolder) {
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
     if (createDataFolder) QDir(dir_.path()).mkdir("Brindlemark");
-    bm::setDocumentsFolderOverride(dir_.path());
+    previous_ = bm::setDocumentsFolderOverride(dir_.path());
 }
 
-TempDocuments::~TempDocuments() { bm::setDocumentsFolderOverride(QString()); }
+TempDocuments::~TempDocuments() { bm::setDocumentsFolderOverride(previous_); }
 
 void TempDocuments::write(const QString& name, const QByteArray& bytes) const {
     QFile f(file(name));

@@ -20,6 +20,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString previous_;  // the documents folder in force before, put back by the destructor
 };
 
 }  // namespace bmtest

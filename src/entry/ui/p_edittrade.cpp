@@ -1,19 +1,19 @@
 #include "entry/ui/p_edittrade.h"
 
-#include "app/frMain.h"
-#include "platform/error.h"
 #include "store/p_dbmodule.h"
+#include "widgets/guard.h"
+#include "widgets/journal_host.h"
 
-TfrEditTrade::TfrEditTrade(TdbModule& dm, TFormMain& main, QWidget* parent)
-    : TTradeDialog(dm, main, parent, true) {
+TfrEditTrade::TfrEditTrade(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
+    : TTradeDialog(dm, host, parent, true) {
     setObjectName(QStringLiteral("frEditTrade"));
 
     SpeedButton3 = addCommandButton(QStringLiteral("Calculate"));
     SpeedButton1 = addCommandButton(QStringLiteral("Save"));
     SpeedButton2 = addCommandButton(QStringLiteral("Cancel"));
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton3Click(); }); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton2Click(); }); });
 
     QWidget* order[] = {rbLong,           rbShort,          dbLookUpSetup, dbEditContScalp, dbEditTickScalp,
                         dbEditContRunner, dbEditTickRunner, dbEditRemark,  dbMemoNote,      dbLookUpMarket};
@@ -27,34 +27,38 @@ void TfrEditTrade::CalcTrade() { calcCostsAndResult(); }
 
 void TfrEditTrade::SpeedButton3Click() {
     bm::DataSet& trades = dm_.qryTrades;
-    const bool posted = TFormMain::guarded([&] {
+    const bool posted = bm::guard([&] {
         trades.edit();
         CalcTrade();
         trades.post();
     });
     if (!posted) return;
-    const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
-    TFormMain::guarded([this] { main_.updatetotalsum(); });
-    // The dialog stays open on this trade, though the sum has walked the list to its end.
-    gotoTrade(id);
+    bm::guard([&] {
+        const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
+        host_.daySumChanged();
+        // The dialog stays open on this trade, though the sum has walked the list to its end.
+        gotoTrade(id);
+    });
 }
 
 void TfrEditTrade::SpeedButton1Click() {
     bm::DataSet& trades = dm_.qryTrades;
     // The edits' values as they stand: costs and result are not recalculated here.
-    const bool posted = TFormMain::guarded([&] {
+    const bool posted = bm::guard([&] {
         trades.edit();
         trades.post();
     });
     if (!posted) return;
-    const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
-    TFormMain::guarded([this] { main_.updatetotalsum(); });
-    gotoTrade(id);
+    bm::guard([&] {
+        const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
+        host_.daySumChanged();
+        gotoTrade(id);
+    });
     finish(QDialog::Accepted);
 }
 
 void TfrEditTrade::SpeedButton2Click() {
-    TFormMain::guarded([this] { dm_.qryTrades.cancel(); });
+    bm::guard([this] { dm_.qryTrades.cancel(); });
     finish(QDialog::Rejected);
 }
 

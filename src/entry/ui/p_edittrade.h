@@ -5,7 +5,7 @@
 class TfrEditTrade : public TTradeDialog {
     Q_OBJECT
 public:
-    TfrEditTrade(TdbModule& dm, TFormMain& main, QWidget* parent = nullptr);
+    TfrEditTrade(TdbModule& dm, bm::JournalHost& host, QWidget* parent = nullptr);
 
     void FormActivate() override;
     void CalcTrade();

@@ -2,20 +2,19 @@
 
 #include <QFocusEvent>
 
-#include "app/frMain.h"
-#include "platform/error.h"
-#include "platform/messages.h"
 #include "settings/settings_values.h"
 #include "store/p_dbmodule.h"
+#include "widgets/guard.h"
+#include "widgets/journal_host.h"
 
-TfrNewTrade::TfrNewTrade(TdbModule& dm, TFormMain& main, QWidget* parent)
-    : TTradeDialog(dm, main, parent, false) {
+TfrNewTrade::TfrNewTrade(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
+    : TTradeDialog(dm, host, parent, false) {
     setObjectName(QStringLiteral("frNewTrade"));
 
     SpeedButton1 = addCommandButton(QStringLiteral("Save"));
     SpeedButton2 = addCommandButton(QStringLiteral("Cancel"));
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton2Click(); }); });
 
     QWidget* order[] = {dbLookUpMarket, rbLong,         rbShort,          dbLookUpSetup, dbEditContScalp,
                         dbEditTickScalp, dbEditContRunner, dbEditTickRunner, dbEditRemark,  dbMemoNote};
@@ -27,9 +26,9 @@ TfrNewTrade::TfrNewTrade(TdbModule& dm, TFormMain& main, QWidget* parent)
 
 void TfrNewTrade::FormActivate() {
     open_ = true;
-    TFormMain::guarded([this] {
+    bm::guard([this] {
         // Every new trade starts from the trader's usual legs, never from the previous trade.
-        const bm::LegDefaults d = bm::readLegDefaults(main_.HomePath_);
+        const bm::LegDefaults d = bm::readLegDefaults(host_.homePath());
         setLegText(dbEditContScalp, d.contractScalp);
         setLegText(dbEditContRunner, d.contractRunner);
         setLegText(dbEditTickScalp, d.targetScalp);
@@ -65,12 +64,12 @@ void TfrNewTrade::legExit(QLineEdit* edit) {
     inExit_ = false;
 }
 
-void TfrNewTrade::dbEditContScalpExit() { TFormMain::guarded([this] { CalcTrade(); }); }
+void TfrNewTrade::dbEditContScalpExit() { bm::guard([this] { CalcTrade(); }); }
 
-void TfrNewTrade::dbeditContRunnerExit() { TFormMain::guarded([this] { CalcTrade(); }); }
+void TfrNewTrade::dbeditContRunnerExit() { bm::guard([this] { CalcTrade(); }); }
 
 void TfrNewTrade::dbEditTickScalpExit() {
-    TFormMain::guarded([this] {
+    bm::guard([this] {
         // A leg without contracts has no ticks; only the plain "0" counts as none.
         if (dbEditContScalp->text() == QLatin1String("0")) setLegText(dbEditTickScalp, "0");
         CalcTrade();
@@ -78,7 +77,7 @@ void TfrNewTrade::dbEditTickScalpExit() {
 }
 
 void TfrNewTrade::dbEditTickRunnerExit() {
-    TFormMain::guarded([this] {
+    bm::guard([this] {
         if (dbEditContRunner->text() == QLatin1String("0")) setLegText(dbEditTickRunner, "0");
         CalcTrade();
     });
@@ -86,22 +85,24 @@ void TfrNewTrade::dbEditTickRunnerExit() {
 
 void TfrNewTrade::SpeedButton1Click() {
     bm::DataSet& trades = dm_.qryTrades;
-    const bool posted = TFormMain::guarded([&] {
+    const bool posted = bm::guard([&] {
         if (!trades.isEditing()) trades.edit();
         // Always from the legs as they stand now, even if the last edit was never left.
         CalcTrade();
         trades.post();
     });
     if (!posted) return;  // the message is shown; the trade stays open for correction
-    const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
-    TFormMain::guarded([this] { main_.updatetotalsum(); });
-    gotoTrade(id);  // the new trade stays the one shown
-    main_.showTradesPage();
+    bm::guard([&] {
+        const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
+        host_.daySumChanged();
+        gotoTrade(id);  // the new trade stays the one shown
+    });
+    host_.showTradesPage();
     finish(QDialog::Accepted);
 }
 
 void TfrNewTrade::SpeedButton2Click() {
-    TFormMain::guarded([this] { dm_.qryTrades.cancel(); });
+    bm::guard([this] { dm_.qryTrades.cancel(); });
     finish(QDialog::Rejected);
 }
 

@@ -5,7 +5,7 @@
 class TfrNewTrade : public TTradeDialog {
     Q_OBJECT
 public:
-    TfrNewTrade(TdbModule& dm, TFormMain& main, QWidget* parent = nullptr);
+    TfrNewTrade(TdbModule& dm, bm::JournalHost& host, QWidget* parent = nullptr);
 
     void FormActivate() override;
     void CalcTrade();

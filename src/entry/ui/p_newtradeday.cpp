@@ -2,30 +2,19 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/frMain.h"
 #include "journal/day_writer.h"
 #include "entry/ui/trade_dialog.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "store/p_dbmodule.h"
+#include "widgets/guard.h"
+#include "widgets/journal_host.h"
 
-namespace {
-
-// The user's short date format, with the year in full as the day list shows it.
-QString shortDateFormat() {
-    QString fmt = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!fmt.contains(QLatin1String("yyyy"))) fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return fmt;
-}
-
-}  // namespace
-
-TfrNewTradeDay::TfrNewTradeDay(TdbModule& dm, TFormMain& main, QWidget* parent)
-    : QDialog(parent, bm::entry_ui::fixedDialogFlags()), dm_(dm), main_(main) {
+TfrNewTradeDay::TfrNewTradeDay(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
+    : QDialog(parent, bm::entry_ui::fixedDialogFlags()), dm_(dm), host_(host) {
     setObjectName(QStringLiteral("frNewTradeDay"));
     setWindowTitle(QStringLiteral("New trading day"));
     setModal(true);
@@ -33,7 +22,7 @@ TfrNewTradeDay::TfrNewTradeDay(TdbModule& dm, TFormMain& main, QWidget* parent)
     dtpDate = new QDateEdit(this);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setCalendarPopup(true);
-    dtpDate->setDisplayFormat(shortDateFormat());
+    dtpDate->setDisplayFormat(bm::shortDateFormat());
     editDescription = new QLineEdit(this);
     editDescription->setObjectName(QStringLiteral("editDescription"));
     editDescription->setMaxLength(100);
@@ -66,28 +55,32 @@ TfrNewTradeDay::TfrNewTradeDay(TdbModule& dm, TFormMain& main, QWidget* parent)
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { bm::guard([this] { btnSaveClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { bm::guard([this] { btnCancelClick(); }); });
 }
 
 void TfrNewTradeDay::openForNewDay() {
     dm_.qryDays.append();
     // A template that cannot be read is reported; the day can still be written without it.
-    if (main_.settings.addTemplate && loadTemplate) TFormMain::guarded([this] { loadTemplate(); });
+    if (host_.currentSettings().addTemplate && loadTemplate) bm::guard([this] { loadTemplate(); });
     exec();
 }
 
-void TfrNewTradeDay::openForCurrentDay() { exec(); }
+void TfrNewTradeDay::openForCurrentDay() {
+    // A note typed before the dialog opened is not the dialog's change: "Cancel" must not drop it.
+    dm_.qryDays.postPending();
+    exec();
+}
 
 void TfrNewTradeDay::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
-    bm::entry_ui::centreOn(this, main_);
+    bm::entry_ui::centreOn(this, host_.dialogParent());
     FormActivate();
 }
 
 void TfrNewTradeDay::FormActivate() {
-    TFormMain::guarded([this] {
+    bm::guard([this] {
         bm::DataSet& days = dm_.qryDays;
         const bool row = days.isActive() && days.hasCurrent();
         QDate date = row ? days.asDate(QStringLiteral("Date")) : QDate();
@@ -97,8 +90,7 @@ void TfrNewTradeDay::FormActivate() {
         editDescription->setCursorPosition(0);
 
         cbAccount->clear();
-        for (int i = 0; i < main_.cbAccount->count(); ++i)
-            cbAccount->addItem(main_.cbAccount->itemText(i), main_.cbAccount->itemData(i));
+        for (const bm::AccountItem& a : host_.accountItems()) cbAccount->addItem(a.name, a.id);
         // Filling selects the first entry by itself; a day of an account that is not offered
         // must show no entry rather than silently move to "All".
         cbAccount->setCurrentIndex(-1);
@@ -136,7 +128,7 @@ void TfrNewTradeDay::btnSaveClick() {
         return;
     }
     bm::DataSet& days = dm_.qryDays;
-    const bool saved = TFormMain::guarded([&] {
+    const bool saved = bm::guard([&] {
         days.edit();
         const QDate d = dtpDate->date();
         bm::setDayDate(days, d);
@@ -145,12 +137,12 @@ void TfrNewTradeDay::btnSaveClick() {
         days.post();
     });
     if (!saved) return;  // the message is shown; the day stays unsaved and the dialog open
-    TFormMain::guarded([this] { main_.cbAccountChange(); });
+    bm::guard([this] { host_.refreshDayList(); });
     finish(QDialog::Accepted);
 }
 
 void TfrNewTradeDay::btnCancelClick() {
-    TFormMain::guarded([this] { dm_.qryDays.cancel(); });
+    bm::guard([this] { dm_.qryDays.cancel(); });
     finish(QDialog::Rejected);
 }
 

@@ -7,13 +7,15 @@
 #include <functional>
 
 class TdbModule;
-class TFormMain;
+namespace bm {
+class JournalHost;
+}
 
 // The head data of one trading day: date, description and account.
 class TfrNewTradeDay : public QDialog {
     Q_OBJECT
 public:
-    TfrNewTradeDay(TdbModule& dm, TFormMain& main, QWidget* parent = nullptr);
+    TfrNewTradeDay(TdbModule& dm, bm::JournalHost& host, QWidget* parent = nullptr);
 
     // Appends a new day row (with the note template when that setting is on) and shows the dialog.
     void openForNewDay();
@@ -43,5 +45,5 @@ private:
     void finish(int result);
 
     TdbModule& dm_;
-    TFormMain& main_;
+    bm::JournalHost& host_;
 };

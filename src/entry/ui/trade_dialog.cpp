@@ -6,15 +6,16 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/frMain.h"
 #include "entry/trade_calc.h"
 #include "store/p_dbmodule.h"
 #include "widgets/field_links.h"
+#include "widgets/journal_host.h"
 
 namespace bm::entry_ui {
 
-void centreOn(QWidget* dlg, const QWidget& main) {
-    const QRect m = main.frameGeometry();
+void centreOn(QWidget* dlg, const QWidget* main) {
+    if (!main) return;
+    const QRect m = main->frameGeometry();
     const QSize s = dlg->frameGeometry().size();
     dlg->move(m.center() - QPoint(s.width() / 2, s.height() / 2));
 }
@@ -41,8 +42,8 @@ QString moneyText(const QVariant& v) {
 
 }  // namespace
 
-TTradeDialog::TTradeDialog(TdbModule& dm, TFormMain& main, QWidget* parent, bool costsEditable)
-    : QDialog(parent, bm::entry_ui::fixedDialogFlags()), dm_(dm), main_(main) {
+TTradeDialog::TTradeDialog(TdbModule& dm, bm::JournalHost& host, QWidget* parent, bool costsEditable)
+    : QDialog(parent, bm::entry_ui::fixedDialogFlags()), dm_(dm), host_(host) {
     setModal(true);
     buildForm(costsEditable);
 }
@@ -159,7 +160,7 @@ void TTradeDialog::buildForm(bool costsEditable) {
 void TTradeDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;  // a window restored, not a new opening
-    bm::entry_ui::centreOn(this, main_);
+    bm::entry_ui::centreOn(this, host_.dialogParent());
     FormActivate();
 }
 

@@ -10,16 +10,16 @@
 
 class QHBoxLayout;
 class TdbModule;
-class TFormMain;
 
 namespace bm {
 class EditLink;
+class JournalHost;
 }
 
 namespace bm::entry_ui {
 
-// Centres a dialog on the main window.
-void centreOn(QWidget* dlg, const QWidget& main);
+// Centres a dialog on the main window (nothing to centre on: left where it is).
+void centreOn(QWidget* dlg, const QWidget* main);
 
 // A fixed-size dialog with a close box and nothing else in its title bar.
 Qt::WindowFlags fixedDialogFlags();
@@ -47,7 +47,7 @@ public:
 
 protected:
     // Builds the controls top to bottom and binds each to its column of the current trade.
-    TTradeDialog(TdbModule& dm, TFormMain& main, QWidget* parent, bool costsEditable);
+    TTradeDialog(TdbModule& dm, bm::JournalHost& host, QWidget* parent, bool costsEditable);
 
     void showEvent(QShowEvent* e) override;
 
@@ -67,7 +67,7 @@ protected:
     void gotoTrade(const QVariant& id);
 
     TdbModule& dm_;
-    TFormMain& main_;
+    bm::JournalHost& host_;
 
 private:
     void buildForm(bool costsEditable);

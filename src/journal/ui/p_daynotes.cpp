@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/shell.h"
 #include "store/dataset.h"
+#include "widgets/guard.h"
 
 namespace {
 
@@ -234,8 +235,11 @@ RichEditLink::RichEditLink(TDBRichEdit* edit, bm::DataSet& ds, const QString& fi
     // Any undoable change of the user's, typing or formatting, marks the day as edited.
     connect(edit_->document(), &QTextDocument::modificationChanged, this, [this](bool m) {
         if (!m || loading()) return;
-        userChanged();
         edit_->document()->setModified(false);
+        // With no day shown a change has no row to go to; starting one would make a day with no
+        // date that no later write could store.
+        if (!ds_.isActive() || !ds_.hasCurrent()) return;
+        userChanged();
     });
     reload();
 }
@@ -301,12 +305,11 @@ TDayNotesPage::TDayNotesPage(bm::DataSet& days, std::function<QString()> templat
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         }
         a->setToolTip(QString());  // the toolbar shows no hints
-        connect(a, &QAction::triggered, this, [run] {
-            try {
-                run();
-            } catch (const bm::Error& e) {
-                bm::messages().error(e.text());
-            }
+        // A checkable button toggles itself when pressed; what it shows afterwards is the
+        // editor's state, whatever the command did.
+        connect(a, &QAction::triggered, this, [this, run] {
+            bm::guard(run);
+            updateActions();
         });
         ActionToolBarDayNotes->addAction(a);
         addAction(a);
@@ -364,10 +367,12 @@ void TDayNotesPage::updateActions() {
     FormatRichEditAlignRight1->setChecked(a & Qt::AlignRight);
     FormatRichEditAlignCenter1->setChecked(a & Qt::AlignHCenter);
     FormatRichEditBullets1->setChecked(hasBullets(DBRichEdit1->textCursor()));
-    // Save and Template need a day to write into.
+    // Without a day every command that changes the note would start a row with no date.
     const bool day = days_.isActive() && days_.hasCurrent();
-    Action3->setEnabled(day);
-    InsertTemplate->setEnabled(day);
+    for (QAction* a : {Action3, FormatRichEditBold1, FormatRichEditItalic1, FormatRichEditUnderline1, Action2, Action1,
+                       FormatRichEditBullets1, FormatRichEditAlignLeft1, FormatRichEditAlignRight1,
+                       FormatRichEditAlignCenter1, EditCut1, EditPaste1, EditUndo1, InsertTemplate})
+        a->setEnabled(day);
 }
 
 void TDayNotesPage::Action3Execute() {
@@ -455,12 +460,8 @@ void TDayNotesPage::InsertTemplateExecute() {
 
 void TDayNotesPage::LoadTemplateForNewDay() {
     bool found = false;
-    QByteArray bytes;
-    try {
-        bytes = readTemplate(found);
-    } catch (const bm::Error&) {
-        found = false;
-    }
+    // A template that exists but cannot be read throws with the reason; the caller reports it.
+    const QByteArray bytes = readTemplate(found);
     if (!found) {
         bm::messages().warning(QStringLiteral("Template could not be found"));
         return;

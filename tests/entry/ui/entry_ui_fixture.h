@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "store/p_dbmodule.h"
 #include "support/journal_fixture.h"
+#include "support/scoped_overrides.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +24,6 @@ namespace entrytest {
 class EntryUiTest : public ::testing::Test {
 protected:
     EntryUiTest() {
-        bm::setTodayOverride(QDate(2025, 3, 12));
         seed.setPath(bmtest::makeJournal(docs));
     }
     ~EntryUiTest() override {
@@ -33,7 +33,6 @@ protected:
         if (main) main->FormClose();
         main.reset();
         dm.reset();
-        bm::setTodayOverride(QDate());
     }
 
     void start() {
@@ -82,6 +81,7 @@ protected:
     }
     double daySum(int dayId) { return stored("days", "SumTrades", QStringLiteral("IdNoDays = %1").arg(dayId)).toDouble(); }
 
+    bmtest::ScopedToday today{QDate(2025, 3, 12)};
     bmtest::TempDocuments docs;
     bmtest::ScriptedMessages msgs;
     bm::Database seed;  // for building the journal before start()

@@ -1,6 +1,7 @@
 // The main window's commands on days and trades, and the colouring of result cells.
 #include "entry_ui_fixture.h"
 #include "settings/settings_values.h"
+#include "widgets/guard.h"
 
 namespace {
 
@@ -56,6 +57,24 @@ TEST_F(DayCommandsTest, AnyNoWhenDeletingADayDeletesNothing) {
         EXPECT_EQ(rows(), before);
         EXPECT_EQ(dm->qryTrades.recordCount(), 3);
     }
+}
+
+// The day, its trades and its charts go together or not at all, and the lists show the file.
+TEST_F(DayCommandsTest, ADeleteThatFailsPartWayLeavesTheDayWhole) {
+    dm->conBrindlemark.exec(
+        "CREATE TRIGGER keep_charts BEFORE DELETE ON DayCharts BEGIN SELECT RAISE(ABORT, 'charts are kept'); END");
+    const int before = rows();
+    msgs.answers = {true, true};
+    EXPECT_FALSE(bm::guard([&] { main->DeleteTradingDayClick(); }));
+    EXPECT_EQ(msgs.texts_of("error"), QStringList({"charts are kept"}));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(count("trades", QStringLiteral("IdNoDays = %1").arg(day)), 3);
+    EXPECT_EQ(dm->qryDays.recordCount(), 2);
+    EXPECT_EQ(dm->qryDays.asInteger("IdNoDays"), day);
+    EXPECT_EQ(dm->qryTrades.recordCount(), 3);
+    EXPECT_EQ(dm->qryCharts.recordCount(), 2);
+    EXPECT_FALSE(dm->qryTrades.controlsDisabled());
+    EXPECT_FALSE(dm->qryCharts.controlsDisabled());
 }
 
 TEST_F(DayCommandsTest, DeletingATradeRecomputesTheDaySum) {

@@ -1,7 +1,10 @@
 #include <QCalendarWidget>
 #include <QTest>
 
+#include "app/app_setup.h"
 #include "entry_ui_fixture.h"
+#include "journal/ui/p_daynotes.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -244,6 +247,44 @@ TEST_F(NewTradeDayTest, TheTemplateIsLoadedIntoANewDayOnlyWhenSwitchedOn) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(rowWasNew);
     EXPECT_EQ(count("days"), 0);
+}
+
+// A note typed before the dialog opened is not the dialog's change: leaving it by Cancel keeps it.
+TEST_F(NewTradeDayTest, CancelKeepsANoteTypedBeforeTheDialogOpened) {
+    const int id = addDay(seed, QDate(2025, 3, 4), "kept", 0, live);
+    start();
+    main->dayNotes->DBRichEdit1->textCursor().insertText("typed before the dialog");
+    ASSERT_TRUE(dm->qryDays.isEditing());
+    runModal(*newDay, [&] { main->DBGrid1DblClick(); }, [&] {
+        QTest::keyClicks(newDay->editDescription, " changed");
+        QTest::mouseClick(newDay->btnCancel, Qt::LeftButton);
+    });
+    const QByteArray note = stored("days", "Notes", QStringLiteral("IdNoDays = %1").arg(id)).toByteArray();
+    EXPECT_TRUE(note.contains("typed before the dialog")) << note.toStdString();
+    EXPECT_EQ(stored("days", "Description", QStringLiteral("IdNoDays = %1").arg(id)), "kept");
+    EXPECT_EQ(main->dayNotes->DBRichEdit1->toPlainText(), "typed before the dialog");
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// The program's own wiring, not a test's: a new day's note starts as the template file.
+TEST_F(NewTradeDayTest, TheProgramLoadsTheTemplateFileIntoANewDay) {
+    docs.write("daynotetemplate.rtf", "{\\rtf1\\ansi Plan for the day\\par}");
+    bm::profileWrite(docs.file("settings.ini"), "Settings", "AddTemplate", "-1");
+    seed.close();
+    const std::unique_ptr<AppWindows> w = createWindows();
+    ASSERT_TRUE(w->main->settings.addTemplate);
+    runModal(*w->newTradeDay, [&] { w->main->spBtnNewDayClick(); }, [&] {
+        w->newTradeDay->cbAccount->setCurrentIndex(w->newTradeDay->cbAccount->findText("Live"));
+        w->newTradeDay->btnSaveClick();
+    });
+    bm::Database check;
+    check.setPath(docs.file("SQBrindlemark.db"));
+    ASSERT_EQ(bmtest::countRows(check, "days"), 1);
+    const QByteArray note = stored("days", "Notes", "1=1").toByteArray();
+    EXPECT_TRUE(note.contains("Plan for the day")) << note.toStdString();
+    EXPECT_EQ(w->main->dayNotes->DBRichEdit1->toPlainText(), "Plan for the day");
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    w->main->FormClose();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "store/p_dbmodule.h"
 #include "support/journal_fixture.h"
 #include "support/scripted_messages.h"
+#include "support/scoped_overrides.h"
 #include "support/temp_dir.h"
 #include "widgets/dbgrid.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 // The "P & L" column shows the day's sum in cents as the trade dialogs round them.
 TEST(DayListGrid, ShowsTheDaySumRoundedToCentsWithoutANegativeZero) {
-    bm::setTodayOverride(QDate(2025, 3, 12));
+    bmtest::ScopedToday today(QDate(2025, 3, 12));
     bmtest::TempDocuments docs;
     bmtest::ScriptedMessages msgs;
     bm::Database db;
@@ -43,7 +44,6 @@ TEST(DayListGrid, ShowsTheDaySumRoundedToCentsWithoutANegativeZero) {
                      model->data(model->index(r, 2), Qt::DisplayRole).toString());
     for (const auto& c : cases) EXPECT_EQ(shown.value(c.description), QString(c.shown)) << c.description;
     w.FormClose();
-    bm::setTodayOverride(QDate());
 }
 
 }  // namespace

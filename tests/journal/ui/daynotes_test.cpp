@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "store/p_dbmodule.h"
 #include "support/journal_fixture.h"
+#include "support/scoped_overrides.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -23,8 +24,8 @@ QString noteText(const QByteArray& bytes) {
 
 class DayNotesTest : public ::testing::Test {
 protected:
+    bmtest::ScopedToday today{QDate(2025, 3, 12)};
     void SetUp() override {
-        bm::setTodayOverride(QDate(2025, 3, 12));
         db.setPath(bmtest::makeJournal(docs));
         day1 = bmtest::addDay(db, QDate(2025, 3, 10), "Monday", 0, 0, {},
                               "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Stored \\b note\\b0\\par}");
@@ -38,7 +39,6 @@ protected:
     void TearDown() override {
         w.reset();
         dm.reset();
-        bm::setTodayOverride(QDate());
     }
     QByteArray storedNote(int id) {
         bm::DataSet q(db, "q");
@@ -86,13 +86,82 @@ TEST_F(DayNotesTest, MovingToAnotherDayWritesTheChangedNote) {
     EXPECT_TRUE(storedNote(day2).startsWith("{\\rtf1"));
 }
 
-TEST_F(DayNotesTest, SteppingToAnotherMonthWritesTheNoteFirst) {
-    selectDay(day2);
-    typeIntoNote("Typed before switching months");
-    w->sbMonthNextClick();
-    EXPECT_EQ(dm->qryDays.recordCount(), 0);
-    EXPECT_EQ(noteText(storedNote(day2)), "Typed before switching months");
+// Every change of what the day list shows writes the note typed into the current day first.
+TEST_F(DayNotesTest, EveryChangeOfTheDayListWritesTheTypedNoteFirst) {
+    const int account = bmtest::addAccount(db, "Sim");
+    w->accountsChanged();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"next month", [&] { w->sbMonthNext->click(); }},
+        {"previous month", [&] { w->sbMonthPrior->click(); }},
+        {"next year", [&] { w->sbYearNext->click(); }},
+        {"previous year", [&] { w->sbYearPrior->click(); }},
+        {"today", [&] { w->sbCurrentDay->click(); }},
+        {"range Year", [&] { w->rbgDisplayRange->setItemIndex(1); }},
+        {"range All", [&] { w->rbgDisplayRange->setItemIndex(2); }},
+        {"sort Asc", [&] { w->rbgDisplaySort->setItemIndex(0); }},
+        {"account", [&] {
+             w->cbAccount->setCurrentIndex(w->cbAccount->findData(account));
+             w->cbAccountChange();
+         }},
+        {"tag filter Yes", [&] { w->applyTagFilter("Breakout"); }},
+    };
+    int n = 0;
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        // Back to March 2025, month range, newest first, all accounts, no tag filter.
+        w->SelectedMonth = 3;
+        w->SelectedYear = 2025;
+        w->SetMonthLabel();
+        w->rbgDisplayRange->setItemIndex(0);
+        w->rbgDisplaySort->setItemIndex(1);
+        w->rbgTags->setItemIndex(1);
+        w->cbAccount->setCurrentIndex(0);
+        w->cbAccountChange();
+        selectDay(day2);
+        typeIntoNote(QStringLiteral(" %1").arg(++n));
+        const QString typed = page->DBRichEdit1->toPlainText();
+        ASSERT_TRUE(dm->qryDays.isEditing());
+        change();
+        EXPECT_FALSE(dm->qryDays.isEditing());
+        EXPECT_EQ(noteText(storedNote(day2)), typed);
+    }
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// A write that fails leaves the view as it was: the label, the list and the control the trader
+// changed agree, and the note stays in the editor for a later try.
+TEST_F(DayNotesTest, AFailedWriteBeforeAViewChangeLeavesTheViewAsItWas) {
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"next month", [&] { w->sbMonthNext->click(); }},
+        {"previous month", [&] { w->sbMonthPrior->click(); }},
+        {"next year", [&] { w->sbYearNext->click(); }},
+        {"previous year", [&] { w->sbYearPrior->click(); }},
+        {"range All", [&] { w->rbgDisplayRange->setItemIndex(2); }},
+        {"sort Asc", [&] { w->rbgDisplaySort->setItemIndex(0); }},
+        {"tag filter Yes", [&] { w->rbgTags->setItemIndex(0); }},
+    };
+    selectDay(day2);
+    typeIntoNote("kept in the editor");
+    db.exec("CREATE TRIGGER locked BEFORE UPDATE ON days BEGIN SELECT RAISE(ABORT, 'days are locked'); END");
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        msgs.shown.clear();
+        change();
+        EXPECT_EQ(msgs.texts_of("error"), QStringList({"days are locked"}));
+        EXPECT_EQ(w->lblMonth->text(), "March");
+        EXPECT_EQ(w->lblYear->text(), "2025");
+        EXPECT_EQ(w->dayListState().selectedMonth, 3);
+        EXPECT_EQ(w->dayListState().selectedYear, 2025);
+        EXPECT_EQ(w->rbgDisplayRange->itemIndex(), 0);
+        EXPECT_EQ(w->rbgDisplaySort->itemIndex(), 1);
+        EXPECT_EQ(w->rbgTags->itemIndex(), 1);
+        EXPECT_EQ(dm->qryDays.recordCount(), 2);
+        EXPECT_EQ(page->DBRichEdit1->toPlainText(), "kept in the editor");
+    }
+    db.exec("DROP TRIGGER locked");
+    w->sbMonthNext->click();
+    EXPECT_EQ(w->lblMonth->text(), "April");
+    EXPECT_EQ(noteText(storedNote(day2)), "kept in the editor");
 }
 
 TEST_F(DayNotesTest, ClosingTheDayListDropsAnUnsavedNote) {
@@ -164,6 +233,45 @@ TEST_F(DayNotesTest, ToolbarStateFollowsTheSelectionAndFontColorRememberTheLastC
     page->Action1->trigger();  // cancelled: nothing changes
     EXPECT_EQ(page->lastColor(), QColor(Qt::red));
     EXPECT_TRUE(dm->qryDays.isEditing());
+}
+
+// After any alignment command exactly the button of the paragraph's alignment is down, pressing
+// the one already down included.
+TEST_F(DayNotesTest, AlignmentButtonsShowTheParagraphsAlignment) {
+    selectDay(day1);
+    QAction* left = page->FormatRichEditAlignLeft1;
+    QAction* right = page->FormatRichEditAlignRight1;
+    QAction* center = page->FormatRichEditAlignCenter1;
+    const struct {
+        QAction* press;
+        QAction* down;
+    } steps[] = {{center, center}, {center, center}, {right, right}, {left, left}, {left, left}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.press->text().toStdString());
+        s.press->trigger();
+        for (QAction* a : {left, right, center}) EXPECT_EQ(a->isChecked(), a == s.down) << a->text().toStdString();
+    }
+}
+
+// With no day shown, nothing may start a day row: such a row has no date, and every later write
+// of the list would fail on it.
+TEST_F(DayNotesTest, WithoutADayNoCommandOrChangeStartsADayRow) {
+    w->SelectedYear = 2001;
+    w->FilterDaysQuery();
+    ASSERT_FALSE(dm->qryDays.hasCurrent());
+    for (QAction* a : {page->FormatRichEditBold1, page->FormatRichEditItalic1, page->FormatRichEditUnderline1,
+                       page->Action2, page->Action1, page->FormatRichEditBullets1, page->FormatRichEditAlignLeft1,
+                       page->FormatRichEditAlignRight1, page->FormatRichEditAlignCenter1, page->EditCut1,
+                       page->EditPaste1, page->EditUndo1})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    page->DBRichEdit1->textCursor().insertText("pasted into an empty list");
+    QTextCursor c(page->DBRichEdit1->document());
+    c.createList(QTextListFormat::ListDisc);
+    EXPECT_FALSE(dm->qryDays.isEditing());
+    w->sbMonthNext->click();
+    w->sbYearNext->click();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    EXPECT_EQ(bmtest::countRows(db, "days"), 2);
 }
 
 TEST_F(DayNotesTest, SaveAndTemplateAreOffWithoutADay) {

@@ -1,0 +1,59 @@
+// The entry dialogs against a stand-in for the main window: they read the accounts, settings and
+// data folder from the host and report what changed through it, and know nothing else of it.
+#include "entry_ui_fixture.h"
+#include "journal/daylist_query.h"
+#include "support/fake_host.h"
+
+namespace {
+
+class DialogHostTest : public entrytest::EntryUiTest {
+protected:
+    void SetUp() override {
+        seed.exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (5, 'Funded', 1)");
+        dayId = bmtest::addDay(seed, QDate(2025, 3, 10), "monday", 0, 5);
+        bmtest::addMarket(seed, "ES", 12.5, 4.5, "E-mini S&P 500");
+        seed.close();
+        dm = std::make_unique<TdbModule>();
+        host.home = docs.home();
+        host.accounts = {{0, "All"}, {5, "Funded"}};
+        host.state.selectedMonth = 3;
+        host.state.selectedYear = 2025;
+        bm::reopenDayList(dm->qryDays, host.state);
+        for (bm::DataSet* d : {&dm->qryTrades, &dm->qryCharts, &dm->qryMarket, &dm->qrySetups}) d->open();
+    }
+    bmtest::FakeHost host;
+    int dayId = 0;
+};
+
+TEST_F(DialogHostTest, TheDayDialogOffersTheHostsAccountsAndAsksItToRebuildTheList) {
+    TfrNewTradeDay d(*dm, host);
+    QStringList offered;
+    runModal(d, [&] { d.openForNewDay(); }, [&] {
+        for (int i = 0; i < d.cbAccount->count(); ++i) offered << d.cbAccount->itemText(i);
+        d.cbAccount->setCurrentIndex(d.cbAccount->findText("Funded"));
+        d.editDescription->setText("tuesday");
+        d.btnSaveClick();
+    });
+    EXPECT_EQ(offered, QStringList({"All", "Funded"}));
+    EXPECT_EQ(host.calls, QStringList({"refreshDayList"}));
+    EXPECT_EQ(stored("days", "IdNoAccount", "Description = 'tuesday'").toInt(), 5);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+TEST_F(DialogHostTest, SavingATradeReportsTheDaySumAndShowsTheTradesPage) {
+    TfrNewTrade t(*dm, host);
+    ASSERT_EQ(dm->qryDays.asInteger("IdNoDays"), dayId);
+    dm->qryTrades.append();
+    runModal(t, [&] { t.exec(); }, [&] {
+        t.dbLookUpMarket->setCurrentIndex(t.dbLookUpMarket->findText("ES"));
+        Q_EMIT t.dbLookUpMarket->activated(t.dbLookUpMarket->currentIndex());
+        t.dbEditContScalp->setText("1");
+        t.dbEditTickScalp->setText("4");
+        t.SpeedButton1Click();
+    });
+    EXPECT_EQ(host.calls, QStringList({"daySumChanged", "showTradesPage"}));
+    EXPECT_EQ(count("trades", QStringLiteral("IdNoDays = %1 AND Market = 'ES'").arg(dayId)), 1);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+}  // namespace
