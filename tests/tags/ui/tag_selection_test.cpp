@@ -20,7 +20,7 @@ protected:
         bmtest::addDay(db, d.addDays(6), "untagged");
         openDays();
         dialog = std::make_unique<TfrTagSelection>(*dm, host);
-        host.state.displayRange = int(bm::DisplayRange::All);
+        host.state.displayRange = bm::DisplayRange::All;
     }
 
     // The descriptions of the days the day list holds under the host's view state.
