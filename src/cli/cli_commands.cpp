@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "cli/cli_stats.h"
 #include "cli/demo_journal.h"
 #include "cli/journal_setup.h"
 #include "platform/paths.h"
@@ -29,6 +30,8 @@ const char* cliExtraUsage() {
            "      account (default 4), a chart on every Nth day (default 0: none). The same seed\n"
            "      (default 1) gives the same journal. Refuses a journal that already holds days.\n";
 }
+
+const char* cliStatsUsage() { return statsUsage(); }
 
 namespace {
 
@@ -84,6 +87,7 @@ int runCliCommand(const QStringList& argsIn) {
         return 0;
     }
     if (cmd == QLatin1String("demo")) return runDemo(args);
+    if (cmd == QLatin1String("stats")) return runStats(args);
     return 2;
 }
 
