@@ -19,7 +19,10 @@ TCalendarPanel::TCalendarPanel(TdbModule& dm, bm::JournalHost& host, QWidget* pa
     setObjectName(QStringLiteral("pnlCalendar"));
     PaintBox1 = new TCalendarPaintBox(this);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    QFont f(QStringLiteral("Segoe UI"));
+    // Segoe UI where installed; else a narrow sans, so that money fits the cells.
+    QFont f;
+    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                   QStringLiteral("Arial"), f.defaultFamily()});
     f.setStyleHint(QFont::SansSerif);
     PaintBox1->setFont(f);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -30,8 +30,9 @@ public:
     // The rows of the day list as the calendars read them; the current row does not move.
     std::vector<bm::CalendarRow> dayRows() const;
 
+    // Wide enough for eight columns of money at the calendar's point sizes.
     QSize sizeHint() const override { return {600, 330}; }
-    QSize minimumSizeHint() const override { return {560, 300}; }
+    QSize minimumSizeHint() const override { return {580, 300}; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

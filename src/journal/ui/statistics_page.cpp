@@ -13,7 +13,7 @@
 #include <QPieSeries>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedBarSeries>
+#include <QHorizontalStackedBarSeries>
 #include <QBarSet>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -39,7 +39,8 @@ QChartView* makeChart(const QString& objectName, const QString& title, QWidget* 
     f.setPointSize(11);
     chart->setTitleFont(f);
     chart->legend()->hide();
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
     auto* view = new QChartView(chart, parent);
     view->setObjectName(objectName);
     view->setRenderHint(QPainter::Antialiasing);
@@ -101,7 +102,7 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     ProgressBar1->setMaximumHeight(14);
     top->addWidget(SpeedButton1);
     top->addWidget(ProgressBar1, 1);
-    g->addLayout(top, 0, 0, 1, 3);
+    g->addLayout(top, 0, 0, 1, 2);
 
     ChartTotalSum = makeChart(QStringLiteral("ChartTotalSum"), QStringLiteral("P & L"), this);
     ChartWinRate = makeChart(QStringLiteral("ChartWinRate"), QStringLiteral("Winrate"), this);
@@ -120,25 +121,32 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     KeyFigures->setObjectName(QStringLiteral("KeyFigures"));
     KeyFigures->setHorizontalHeaderLabels({QStringLiteral("Figure"), QStringLiteral("Value")});
     KeyFigures->verticalHeader()->hide();
-    KeyFigures->verticalHeader()->setDefaultSectionSize(KeyFigures->fontMetrics().height() + 6);
-    KeyFigures->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    KeyFigures->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    QFont kf = KeyFigures->font();
+    kf.setPointSize(8);
+    KeyFigures->setFont(kf);
+    KeyFigures->verticalHeader()->setDefaultSectionSize(QFontMetrics(kf).height() + 2);
+    KeyFigures->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    KeyFigures->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     KeyFigures->setEditTriggers(QAbstractItemView::NoEditTriggers);
     KeyFigures->setSelectionMode(QAbstractItemView::NoSelection);
     KeyFigures->setFocusPolicy(Qt::NoFocus);
     kv->addWidget(keyTitle);
     kv->addWidget(KeyFigures, 1);
-    keyBox->setMinimumWidth(270);
-    keyBox->setMaximumWidth(330);
+    keyBox->setFixedWidth(270);
+    ChartWinRate->setFixedWidth(270);
 
-    g->addWidget(ChartTotalSum, 1, 0, 1, 2);
-    g->addWidget(ChartWinRate, 2, 0);
-    g->addWidget(ChartSetups, 2, 1);
-    g->addWidget(keyBox, 1, 2, 2, 1);
-    g->setRowStretch(1, 1);
-    g->setRowStretch(2, 1);
+    // The line and the setups share the wide column; the pie sits above the key figures.
+    auto* wide = new QVBoxLayout;
+    wide->addWidget(ChartTotalSum, 3);
+    wide->addWidget(ChartSetups, 2);
+    auto* narrow = new QVBoxLayout;
+    ChartWinRate->setFixedHeight(205);
+    narrow->addWidget(ChartWinRate);
+    narrow->addWidget(keyBox, 1);
+    g->addLayout(wide, 1, 0);
+    g->addLayout(narrow, 1, 1);
     g->setColumnStretch(0, 1);
-    g->setColumnStretch(1, 1);
+    g->setRowStretch(1, 1);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { GenerateStats(); }); });
 }
@@ -246,10 +254,11 @@ void TStatisticsPage::showLine() {
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     const int n = int(result_.line.size());
-    const int labels = std::min(n - 1, 6);
+    // Inside the ends, so that no date is cut at the chart's edge.
+    const int labels = std::min(n - 1, 4);
     for (int k = 1; k <= labels; ++k) {
-        const int i = int(qint64(n - 1) * k / labels);
-        x->append(result_.line[size_t(i)].label, i);
+        const int i = int(qint64(n - 1) * k / (labels + 1)) + (n - 1 <= labels ? 1 : 0);
+        x->append(result_.line[size_t(std::min(i, n - 1))].label, i);
     }
     x->setRange(0, std::max(1, n - 1));
     QFont lf = x->labelsFont();
@@ -272,7 +281,7 @@ void TStatisticsPage::showPie() {
     clearChart(c);
     auto* s = new QPieSeries;
     s->setObjectName(QStringLiteral("Series2"));
-    s->setPieSize(0.6);
+    s->setPieSize(0.5);
     // Without a trade the shares are undefined: the pie stays empty.
     if (result_.wins + result_.losses + result_.breakEvens > 0) {
         const struct {
@@ -288,6 +297,9 @@ void TStatisticsPage::showPie() {
             p->setBorderColor(Qt::white);
             p->setLabelVisible(true);
             p->setLabelArmLengthFactor(0.12);
+            QFont f = p->labelFont();
+            f.setPointSize(8);
+            p->setLabelFont(f);
         }
     }
     c->addSeries(s);
@@ -312,7 +324,8 @@ void TStatisticsPage::showSetups() {
         lo = std::min(lo, s.sum);
         hi = std::max(hi, s.sum);
     }
-    auto* series = new QStackedBarSeries;
+    // Lying bars, so that the setups' names stay readable on a narrow page.
+    auto* series = new QHorizontalStackedBarSeries;
     series->setObjectName(QStringLiteral("Series3"));
     series->setLabelsVisible(false);
     series->setBarWidth(0.7);
@@ -324,15 +337,15 @@ void TStatisticsPage::showSetups() {
     QFont lf = x->labelsFont();
     lf.setPointSize(8);
     x->setLabelsFont(lf);
-    x->setLabelsAngle(names.size() > 4 ? -45 : 0);
     auto* y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setLabelsFont(lf);
     const double pad = std::max(1.0, (hi - lo) * 0.05);
     y->setRange(lo - pad, hi + pad);
     y->applyNiceNumbers();
-    c->addAxis(x, Qt::AlignBottom);
-    c->addAxis(y, Qt::AlignLeft);
+    y->setTickCount(3);
+    c->addAxis(x, Qt::AlignLeft);
+    c->addAxis(y, Qt::AlignBottom);
     series->attachAxis(x);
     series->attachAxis(y);
 }
@@ -349,8 +362,11 @@ void TStatisticsPage::showKeyFigures() {
         rows << std::pair{name, v};
         signs << 0;
     };
-    auto dayText = [](const std::optional<bm::DayResult>& d) {
-        return d ? bm::shortDateText(d->date) + QStringLiteral("   ") + bm::formatMoney(d->net) : QStringLiteral("–");
+    auto day = [&](const QString& name, const std::optional<bm::DayResult>& d) {
+        if (d)
+            money(name + QStringLiteral(", ") + bm::shortDateText(d->date), d->net);
+        else
+            plain(name, QStringLiteral("–"));
     };
     money(QStringLiteral("Net P&L"), r.netPnl);
     plain(QStringLiteral("Days"), QString::number(r.days));
@@ -359,17 +375,15 @@ void TStatisticsPage::showKeyFigures() {
     plain(QStringLiteral("Losing trades"), QString::number(r.netLosers));
     plain(QStringLiteral("Profit factor"),
           r.profitFactor ? QLocale().toString(*r.profitFactor, 'f', 2) : QStringLiteral("–"));
-    money(QStringLiteral("Expectancy per trade"), r.expectancy);
+    money(QStringLiteral("Expectancy"), r.expectancy);
     money(QStringLiteral("Average win"), r.averageWin);
     money(QStringLiteral("Average loss"), r.averageLoss);
     money(QStringLiteral("Largest win"), r.largestWin);
     money(QStringLiteral("Largest loss"), r.largestLoss);
     money(QStringLiteral("Maximum drawdown"), r.maxDrawdown);
     signs.back() = r.maxDrawdown > 0 ? -1 : 0;
-    plain(QStringLiteral("Best day"), dayText(r.bestDay));
-    signs.back() = r.bestDay ? r.bestDay->net : 0;
-    plain(QStringLiteral("Worst day"), dayText(r.worstDay));
-    signs.back() = r.worstDay ? r.worstDay->net : 0;
+    day(QStringLiteral("Best day"), r.bestDay);
+    day(QStringLiteral("Worst day"), r.worstDay);
     for (int d = 1; d <= 7; ++d)
         if (d <= 5 || r.tradesByWeekday[size_t(d - 1)] > 0) money(bm::weekdayName(d), r.byWeekday[size_t(d - 1)]);
     for (const bm::MarketSum& m : r.byMarket)
