@@ -124,7 +124,9 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     QFont kf = KeyFigures->font();
     kf.setPointSize(8);
     KeyFigures->setFont(kf);
+    KeyFigures->verticalHeader()->setMinimumSectionSize(QFontMetrics(kf).height() + 2);
     KeyFigures->verticalHeader()->setDefaultSectionSize(QFontMetrics(kf).height() + 2);
+    KeyFigures->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     KeyFigures->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     KeyFigures->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     KeyFigures->setEditTriggers(QAbstractItemView::NoEditTriggers);
