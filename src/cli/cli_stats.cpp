@@ -48,16 +48,16 @@ bool takeDate(QStringList& args, const QString& flag, QDate& out, QString& error
 
 void printTable(const StatisticsResult& r) {
     auto line = [](const QString& name, const QString& value) {
-        std::printf("%-22s %16s\n", qPrintable(name), qPrintable(value));
+        std::printf("%-28s %16s\n", qPrintable(name), qPrintable(value));
     };
     auto money = [&](const QString& name, double v) { line(name, QString::number(cents(v), 'f', 2)); };
     auto count = [&](const QString& name, qint64 v) { line(name, QString::number(v)); };
     auto pctText = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral(" %"); };
     count(QStringLiteral("Days"), r.days);
     count(QStringLiteral("Trades"), r.trades);
-    line(QStringLiteral("Wins (by ticks)"), QStringLiteral("%1  %2").arg(r.wins).arg(pctText(r.winPct)));
-    line(QStringLiteral("Losses (by ticks)"), QStringLiteral("%1  %2").arg(r.losses).arg(pctText(r.lossPct)));
-    line(QStringLiteral("Break-evens"), QStringLiteral("%1  %2").arg(r.breakEvens).arg(pctText(r.bePct)));
+    line(QStringLiteral("Wins (by ticks)"), QStringLiteral("%1 %2").arg(r.wins).arg(pctText(r.winPct), 9));
+    line(QStringLiteral("Losses (by ticks)"), QStringLiteral("%1 %2").arg(r.losses).arg(pctText(r.lossPct), 9));
+    line(QStringLiteral("Break-evens"), QStringLiteral("%1 %2").arg(r.breakEvens).arg(pctText(r.bePct), 9));
     money(QStringLiteral("Net P&L"), r.netPnl);
     line(QStringLiteral("Profit factor"), r.profitFactor ? QString::number(*r.profitFactor, 'f', 2) : QStringLiteral("-"));
     money(QStringLiteral("Expectancy"), r.expectancy);

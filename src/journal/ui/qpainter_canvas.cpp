@@ -18,14 +18,35 @@ void QPainterCanvas::rectangle(const bm::CanvasRect& r) {
     p_.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 2, r.bottom - 2)));
 }
 
-void QPainterCanvas::setFontSize(int points) { font_.setPointSize(points > 0 ? points : 1); }
-void QPainterCanvas::setFontBold(bool bold) { font_.setBold(bold); }
+// A paint sets the font some hundred times, mostly to what it already is.
+void QPainterCanvas::setFontSize(int points) {
+    points = points > 0 ? points : 1;
+    if (font_.pointSize() == points) return;
+    font_.setPointSize(points);
+    metrics_.reset();
+    fontSet_ = false;
+}
+
+void QPainterCanvas::setFontBold(bool bold) {
+    if (font_.bold() == bold) return;
+    font_.setBold(bold);
+    metrics_.reset();
+    fontSet_ = false;
+}
+
+const QFontMetrics& QPainterCanvas::metrics() {
+    if (!metrics_) metrics_.emplace(font_, p_.device());
+    return *metrics_;
+}
 void QPainterCanvas::setFontColor(bm::TColor c) { text_ = bm::toQColor(c); }
 
-int QPainterCanvas::textWidth(const QString& text) { return QFontMetrics(font_, p_.device()).horizontalAdvance(text); }
+int QPainterCanvas::textWidth(const QString& text) { return metrics().horizontalAdvance(text); }
 
 void QPainterCanvas::textOut(int x, int y, const QString& text) {
-    p_.setFont(font_);
+    if (!fontSet_) {
+        p_.setFont(font_);
+        fontSet_ = true;
+    }
     p_.setPen(text_);
-    p_.drawText(QPoint(x, y + QFontMetrics(font_, p_.device()).ascent()), text);
+    p_.drawText(QPoint(x, y + metrics().ascent()), text);
 }

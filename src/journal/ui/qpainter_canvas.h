@@ -1,5 +1,7 @@
 #pragma once
 #include <QFont>
+#include <QFontMetrics>
+#include <optional>
 #include <QPainter>
 
 #include "journal/canvas.h"
@@ -20,7 +22,11 @@ public:
     void textOut(int x, int y, const QString& text) override;
 
 private:
+    const QFontMetrics& metrics();
+
     QPainter& p_;
     QFont font_;
+    std::optional<QFontMetrics> metrics_;  // of font_, made when first needed after a change
+    bool fontSet_ = false;                 // font_ is the painter's font
     QColor brush_, pen_, text_;
 };
