@@ -257,7 +257,8 @@ void TStatisticsPage::showLine() {
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     const int n = int(result_.line.size());
     // Inside the ends, so that no date is cut at the chart's edge.
-    const int labels = std::min(n - 1, 4);
+    const int room = std::clamp(ChartTotalSum->width() / 130, 2, 6);  // a date needs about 100 pixels
+    const int labels = std::min(n - 1, room);
     for (int k = 1; k <= labels; ++k) {
         const int i = int(qint64(n - 1) * k / (labels + 1)) + (n - 1 <= labels ? 1 : 0);
         x->append(result_.line[size_t(std::min(i, n - 1))].label, i);
