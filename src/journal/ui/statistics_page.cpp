@@ -206,8 +206,9 @@ void TStatisticsPage::GenerateStats() {
         const auto t = trades.constFind(d.id);
         run.addDay(d.date, d.sum, t != trades.cend() ? *t : none);
         ++step;
-        // The bar moves and the window repaints now and then, not at every day of ten years.
-        if (sinceEvents.elapsed() >= 40) {
+        // The bar moves and the window repaints once the run is under way and then now and then,
+        // not at every day of ten years.
+        if (step == 1 || sinceEvents.elapsed() >= 40) {
             ProgressBar1->setValue(step);
             QApplication::processEvents();
             sinceEvents.restart();

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "app/frMain.h"
 #include "journal/recording_canvas.h"
@@ -144,7 +145,7 @@ TEST(StatisticsPage, GenerateWalksTheListInDateOrderAndKeepsItsSort) {
     w.FormClose();
 }
 
-TEST(StatisticsPage, ARunWithoutTradesLeavesThePieEmptyAndMarksTheHostBusyMeanwhile) {
+TEST(StatisticsPage, ARunWithoutTradesLeavesThePieEmptyAndNoSecondRunStartsInsideIt) {
     bmtest::TempDocuments docs;
     bmtest::ScriptedMessages msgs;
     {
@@ -167,6 +168,22 @@ TEST(StatisticsPage, ARunWithoutTradesLeavesThePieEmptyAndMarksTheHostBusyMeanwh
     ASSERT_TRUE(pie);
     EXPECT_EQ(pie->count(), 0);
     EXPECT_TRUE(msgs.shown.empty());
+
+    // While the run lets the window process events, "Generate" is disabled and a second run
+    // cannot start inside the first.
+    host.calls.clear();
+    bool sawBusy = false, buttonOff = false;
+    QTimer::singleShot(0, &page, [&] {
+        sawBusy = host.busy;
+        buttonOff = !page.SpeedButton1->isEnabled();
+        page.SpeedButton1->click();
+        page.GenerateStats();
+    });
+    page.GenerateStats();
+    EXPECT_TRUE(sawBusy);
+    EXPECT_TRUE(buttonOff);
+    EXPECT_EQ(host.calls, QStringList({"busy", "idle"}));
+    EXPECT_TRUE(page.SpeedButton1->isEnabled());
 
     dm.qryDays.close();  // an empty, closed list: nothing to walk, nothing fails
     page.GenerateStats();
