@@ -41,5 +41,7 @@ inline constexpr TColor kCalGrey = 0x808080;
 
 // Money as the calendars write it: two decimals, the user's decimal separator, no grouping.
 QString calendarMoney(double v);
+// A sum rounded to cents, as the calendars judge its sign.
+double calendarCents(double v);
 
 }  // namespace bm

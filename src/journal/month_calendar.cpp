@@ -5,7 +5,11 @@
 #include <QLocale>
 #include <cmath>
 
+#include "entry/trade_calc.h"
+
 namespace bm {
+
+double calendarCents(double v) { return roundMoney(v) + 0.0; }  // + 0.0: no negative zero
 
 QString calendarMoney(double v) {
     QLocale loc;
@@ -44,6 +48,9 @@ void paintMonthCalendar(Canvas& c, int width, int height, int month, int year, c
         byDay[r.dayNo] += r.sumTrades;
         total += r.sumTrades;
     }
+    // Sums of stored cents carry binary noise (0.3 - 0.1 - 0.2 is not 0): judge and show cents.
+    for (double& v : byDay) v = calendarCents(v);
+    total = calendarCents(total);
 
     const QString title = QStringLiteral("Monthly P&L: ") + calendarMoney(total);
     c.setFontSize(11);
@@ -88,7 +95,7 @@ void paintMonthCalendar(Canvas& c, int width, int height, int month, int year, c
             c.setFontSize(9);
             c.setFontColor(signColor(*entry));
             c.textOut(x + g.colW / 4, y + g.rowH / 2, calendarMoney(*entry));
-            week += *entry;
+            week = calendarCents(week + *entry);
         }
         if ((col == 6 || d == g.daysInMonth) && week != 0) {
             c.setFontBold(true);

@@ -19,6 +19,8 @@ void paintYearCalendar(Canvas& c, int width, int height, const std::vector<Calen
         months[size_t(r.monthNo - 1)] += r.sumTrades;
         total += r.sumTrades;
     }
+    for (double& m : months) m = calendarCents(m);
+    total = calendarCents(total);
 
     const QString title = QStringLiteral("Total Year P&L: ") + calendarMoney(total);
     c.setFontSize(11);

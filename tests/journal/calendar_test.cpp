@@ -147,6 +147,25 @@ TEST(MonthCalendar, NegativeWeekAndTitleAreRed) {
     EXPECT_EQ(c.text("Monthly P&L: -10.50")->color, bm::kCalRed);
 }
 
+TEST(Calendars, SumsThatCancelOutToTheCentAreZero) {
+    // Three accounts on the 6th: +0.30, -0.10, -0.20 add up to 5.6e-17 in binary.
+    const std::vector<CalendarRow> rows{{6, 9, 0.3}, {6, 9, -0.1}, {6, 9, -0.2}};
+    RecordingCanvas month;
+    bm::paintMonthCalendar(month, 800, 390, 9, 2021, rows, look());
+    EXPECT_EQ(month.outlined()[5].brush, bm::kCalWhite);
+    ASSERT_TRUE(month.text("0.00"));
+    EXPECT_EQ(month.textsAt(710).size(), 1u);  // no weekly total
+    ASSERT_TRUE(month.text("Monthly P&L: 0.00"));
+    EXPECT_EQ(month.text("Monthly P&L: 0.00")->color, bm::kCalBlack);
+
+    RecordingCanvas year;
+    bm::paintYearCalendar(year, 800, 350, {{1, 9, 0.3}, {2, 9, -0.1}, {3, 9, -0.2}}, look());
+    EXPECT_EQ(year.outlined()[8].brush, bm::kCalWhite);
+    ASSERT_TRUE(year.text("Total Year P&L: 0.00"));
+    EXPECT_EQ(year.text("Total Year P&L: 0.00")->color, bm::kCalBlack);
+    for (const auto& t : year.texts) EXPECT_NE(t.text, "-0.00");
+}
+
 TEST(MonthCalendar, WithoutColourCalendarCellsStayPlainButValuesKeepTheirColour) {
     RecordingCanvas c;
     bm::paintMonthCalendar(c, 800, 390, 9, 2021, september(), look(false));
