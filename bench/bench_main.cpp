@@ -21,6 +21,7 @@
 #include "bench_stats.h"
 #include "cli/demo_journal.h"
 #include "journal/daylist_query.h"
+#include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
@@ -252,6 +253,42 @@ Case measureRangeAll(TFormMain& w, int runs, int dayRows) {
     return c;
 }
 
+// "Generate" on the Statistics page over range All, beside one statement reading the same trades
+// with their days.
+Case measureStatsAll(TFormMain& w, int runs, int dayRows, int tradeRows) {
+    Case c(QStringLiteral("stats_all"));
+    TdbModule& dm = w.dm();
+    w.rbgDisplayRange->setItemIndex(2);
+    QApplication::processEvents();
+    if (dm.qryDays.recordCount() != dayRows)
+        fatal(QStringLiteral("stats_all: the list shows %1 of %2 days").arg(dm.qryDays.recordCount()).arg(dayRows));
+    Reader reader(dm.conBrindlemark.handle(),
+                  QStringLiteral("SELECT d.IdNoDays, d.Date, d.SumTrades, t.TicksScalp, t.TicksRunner, t.ContScalp, "
+                                 "t.ContRunner, t.SumTotal, t.TradeSetup, t.Market FROM days d "
+                                 "LEFT JOIN trades t ON t.IdNoDays = d.IdNoDays"));
+    std::vector<double> ours, limit;
+    for (int i = 0; i <= runs; ++i) {
+        const double o = timeMs([&] {
+            w.statistics->GenerateStats();
+            QApplication::processEvents();  // the charts and the table repaint
+        });
+        const bm::StatisticsResult& r = w.statistics->result();
+        if (r.days != dayRows || r.trades != tradeRows)
+            fatal(QStringLiteral("stats_all: the run saw %1 days and %2 trades of %3 and %4")
+                      .arg(r.days).arg(r.trades).arg(dayRows).arg(tradeRows));
+        const double l = timeMs([&] { reader.read(); });
+        if (i == 0) continue;
+        ours.push_back(o);
+        limit.push_back(l);
+    }
+    c.ours = median(ours);
+    c.limit = median(limit);
+    c.goal = QStringLiteral("<= 3x");
+    c.met = c.ours <= 3 * c.limit;
+    c.detail = QStringLiteral("%1 days, %2 trades").arg(withCommas(dayRows), withCommas(tradeRows));
+    return c;
+}
+
 Case notBuilt(const QString& name, const QString& what) {
     Case c(name);
     c.built = false;
@@ -313,7 +350,7 @@ int usage() {
                  "usage: brindlemark-bench [--json FILE] [--data-dir DIR] [--runs N] [--only CASE]\n"
                  "  Builds a ten-year demo journal in a temporary folder (or works on a copy of DIR) and\n"
                  "  prints each case as: case  ours  limit  ratio. --runs: timed runs per case (default 9).\n"
-                 "  --only: time just that case (startup, month_switch or range_all), for profiling.\n");
+                 "  --only: time just that case (startup, month_switch, range_all or stats_all), for profiling.\n");
     return 2;
 }
 
@@ -386,15 +423,16 @@ int main(int argc, char** argv) {
 
     if (wanted("month_switch")) cases.push_back(measureMonthSwitch(w, 2 * runs + 1));
     if (wanted("range_all")) cases.push_back(measureRangeAll(w, runs, dayRows));
+    if (wanted("stats_all"))
+        cases.push_back(measureStatsAll(w, runs, dayRows, int(scalar(db, "SELECT COUNT(*) FROM trades"))));
     if (only.isEmpty()) {
-        cases.push_back(notBuilt(QStringLiteral("stats_all"), QStringLiteral("the statistics page does not exist yet")));
         cases.push_back(notBuilt(QStringLiteral("import_nt8"), QStringLiteral("the trade import does not exist yet")));
         Case rss(QStringLiteral("peak_rss"));
         rss.unit = QStringLiteral("MB");
         rss.ours = bench::peakRssMb();
         rss.goal = QStringLiteral("<= 200 MB");
         rss.met = rss.ours >= 0 && rss.ours <= 200;
-        rss.detail = QStringLiteral("after range All; stats not built");
+        rss.detail = QStringLiteral("after range All and a statistics run");
         cases.push_back(rss);
     }
 

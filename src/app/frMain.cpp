@@ -21,6 +21,8 @@
 #include "journal/day_sum.h"
 #include "journal/ui/p_daynotes.h"
 #include "platform/boolean_text.h"
+#include "journal/ui/calendar_panel.h"
+#include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -206,9 +208,8 @@ QWidget* TFormMain::buildLeftPanel() {
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { bm::guard([this] { DBGrid1DblClick(); }); });
     v->addWidget(DBGrid1, 1);
 
-    pnlCalendar = new QWidget(left);  // the calendars paint here once they are built
-    pnlCalendar->setObjectName(QStringLiteral("pnlCalendar"));
-    pnlCalendar->hide();
+    calendar = new TCalendarPanel(dm_, *this, left);
+    pnlCalendar = calendar;
     v->addWidget(pnlCalendar);
 
     auto* tagRow = new QHBoxLayout;
@@ -317,11 +318,11 @@ void TFormMain::buildUi() {
         dm_.qryDays, [this] { return bm::joinPath(HomePath_, settings.fileTemplate); }, tsDayNotes);
     notesLayout->addWidget(dayNotes);
     tsTradesCharts = buildTradesPage();
-    tsStatistics = new QWidget(PageControl1);
+    statistics = new TStatisticsPage(dm_, *this, PageControl1);
+    tsStatistics = statistics;
     PageControl1->addTab(tsDayNotes, QStringLiteral("Day notes"));
     PageControl1->addTab(tsTradesCharts, QStringLiteral("Trades and charts"));
     PageControl1->addTab(tsStatistics, QStringLiteral("Statistics"));
-    PageControl1->setTabEnabled(2, false);  // statistics are not built yet
     split->addWidget(PageControl1);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
@@ -577,7 +578,7 @@ void TFormMain::sbCurrentDayClick() {
 }
 
 void TFormMain::RepaintCalendar() {
-    if (pnlCalendar) pnlCalendar->update();
+    if (calendar) calendar->RepaintCalendar();
 }
 
 // ------------------------------------------------------------------------------- commands

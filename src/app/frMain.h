@@ -29,6 +29,8 @@ class TfrAbout;
 namespace bm {
 class RemoteVersionFetch;
 }
+class TCalendarPanel;
+class TStatisticsPage;
 
 // The main window: top bar, the day list with its filters, and the pages of the current day.
 class TFormMain : public QMainWindow, public bm::JournalHost {
@@ -149,6 +151,8 @@ public:
     QWidget* tsTradesCharts = nullptr;
     QWidget* tsStatistics = nullptr;
     TDayNotesPage* dayNotes = nullptr;
+    TCalendarPanel* calendar = nullptr;    // pnlCalendar
+    TStatisticsPage* statistics = nullptr;  // tsStatistics
 
     // --- what the dialogs and pages may ask of the window -----------------------------
     QString homePath() const override { return HomePath_; }

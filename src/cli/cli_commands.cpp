@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "cli/cli_stats.h"
 #include "cli/demo_journal.h"
 #include "cli/journal_setup.h"
 #include "platform/paths.h"
@@ -33,6 +34,8 @@ const char* cliExtraUsage() {
            "      Copies the journal to FILE, consistent even while the journal is open in the\n"
            "      program; an existing FILE is replaced only once the copy is complete.\n";
 }
+
+const char* cliStatsUsage() { return statsUsage(); }
 
 namespace {
 
@@ -99,6 +102,7 @@ int runCliCommand(const QStringList& argsIn) {
     }
     if (cmd == QLatin1String("demo")) return runDemo(args);
     if (cmd == QLatin1String("backup")) return runBackup(args);
+    if (cmd == QLatin1String("stats")) return runStats(args);
     return 2;
 }
 

@@ -6,6 +6,7 @@ namespace bm {
 // Runs one command line (without the program name). 0 done, 1 failed, 2 bad usage.
 int runCliCommand(const QStringList& args);
 const char* cliExtraUsage();
+const char* cliStatsUsage();
 
 // The value after `flag`, or `def`; removes both from args.
 QString takeOption(QStringList& args, const QString& flag, const QString& def = {});

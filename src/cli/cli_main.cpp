@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_stats.h"
 #include "platform/error.h"
 #include "platform/headless.h"
 
@@ -17,8 +18,8 @@ void usage() {
                  "      Creates the data folder with an empty journal, the tag lists and a day-note\n"
                  "      template; never overwrites what exists. DIR defaults to the journal's own\n"
                  "      data folder (Documents/Brindlemark).\n"
-                 "%s",
-                 bm::cliExtraUsage());
+                 "%s%s",
+                 bm::cliExtraUsage(), bm::cliStatsUsage());
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     try {
         const int rc = bm::runCliCommand(args);
         if (rc == 2) usage();
-        return rc;
+        return rc == bm::kExitUnusableJournal ? 2 : rc;
     } catch (const bm::Error& e) {
         std::fprintf(stderr, "brindlemark-cli: %s\n", qPrintable(e.text()));
         return 1;

@@ -15,6 +15,7 @@
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
+#include "journal/ui/statistics_page.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -95,6 +96,17 @@ int main(int argc, char** argv) {
     ok &= save(&m, outDir, "TFormMain-DayNotes");
     m.showTradesPage();
     ok &= save(&m, outDir, "TFormMain-TradesAndCharts");
+    // The calendars below the day list: last month (complete), then the year; the statistics
+    // of that year after "Generate".
+    m.sbMonthPriorClick();
+    ok &= save(&m, outDir, "TFormMain-MonthCalendar");
+    m.rbgDisplayRange->setItemIndex(1);
+    ok &= save(&m, outDir, "TFormMain-YearCalendar");
+    m.PageControl1->setCurrentWidget(m.tsStatistics);
+    m.statistics->GenerateStats();
+    ok &= save(&m, outDir, "TFormMain-Statistics");
+    m.rbgDisplayRange->setItemIndex(0);
+    m.sbCurrentDayClick();
 
     TdbModule& dm = *windows->dm;
     // The dialogs as the commands open them, shown without blocking.

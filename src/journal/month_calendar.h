@@ -1,0 +1,37 @@
+#pragma once
+// The month and year calendars of profit and loss, painted on a Canvas from the day list's rows.
+#include <vector>
+
+#include "journal/canvas.h"
+
+namespace bm {
+
+// What a calendar reads of one day-list row.
+struct CalendarRow {
+    int dayNo = 0;
+    int monthNo = 0;
+    double sumTrades = 0;  // an empty value reads as 0
+};
+
+struct CalendarLook {
+    TColor win = 0;
+    TColor loss = 0;
+    TColor panel = kCalWhite;
+    bool colorCalendar = true;  // the month's cells coloured by result (the year's always are)
+};
+
+struct MonthGeometry {
+    int daysInMonth = 0;
+    int firstDow = 1;  // 1 Monday .. 7 Sunday
+    int colW = 0;
+    int rows = 0;
+    int rowH = 0;
+    int weekX = 0;
+    static constexpr int gridTop = 75;
+};
+MonthGeometry monthGeometry(int width, int height, int month, int year);
+
+void paintMonthCalendar(Canvas& c, int width, int height, int month, int year, const std::vector<CalendarRow>& rows,
+                        const CalendarLook& look);
+
+}  // namespace bm

@@ -1,0 +1,122 @@
+#include "journal/stats_source.h"
+
+#include <sqlite3.h>
+
+#include <QStringList>
+
+#include "journal/daylist_query.h"
+
+namespace bm {
+
+namespace {
+
+const char* const kTradeColumns =
+    "t.IdNoDays, t.TicksScalp, t.TicksRunner, t.ContScalp, t.ContRunner, t.SumTotal, t.TradeSetup, t.Market";
+
+QString text(sqlite3_stmt* st, int c) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, c)) : QString();
+}
+
+// Reads the columns of kTradeColumns into the map; steps the statement to its end.
+void collectTrades(Database& db, sqlite3_stmt* st, QHash<qint64, std::vector<StatsTrade>>& out) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        StatsTrade t;
+        t.ticksScalp = sqlite3_column_int64(st, 1);
+        t.ticksRunner = sqlite3_column_int64(st, 2);
+        t.contScalp = sqlite3_column_int64(st, 3);
+        t.contRunner = sqlite3_column_int64(st, 4);
+        t.sumTotal = sqlite3_column_double(st, 5);
+        t.setup = text(st, 6);
+        t.market = text(st, 7);
+        out[sqlite3_column_int64(st, 0)].push_back(std::move(t));
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        db.fail();
+    }
+    sqlite3_reset(st);
+}
+
+}  // namespace
+
+QHash<QString, double> readTickValues(Database& db) {
+    QHash<QString, double> out;
+    sqlite3_stmt* st = db.prepare(QStringLiteral("SELECT TickId, TickValue FROM markets ORDER BY IdNoMarket"));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString id = text(st, 0);
+        if (!out.contains(id)) out.insert(id, sqlite3_column_double(st, 1));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) db.fail();
+    return out;
+}
+
+QHash<qint64, std::vector<StatsTrade>> readTradesOfDays(Database& db, const QList<qint64>& dayIds) {
+    QHash<qint64, std::vector<StatsTrade>> out;
+    if (dayIds.isEmpty()) return out;
+    // The ids travel as one JSON array parameter, so any number of days is one statement.
+    QByteArray ids = "[";
+    for (qint64 id : dayIds) ids += QByteArray::number(id) + ',';
+    ids[ids.size() - 1] = ']';
+    sqlite3_stmt* st = db.prepare(QStringLiteral("SELECT %1 FROM trades t WHERE t.IdNoDays IN "
+                                                 "(SELECT value FROM json_each(:ids)) ORDER BY t.IdNoDays, t.IdNoTrade")
+                                      .arg(QLatin1String(kTradeColumns)));
+    sqlite3_bind_text(st, 1, ids.constData(), int(ids.size()), SQLITE_TRANSIENT);
+    collectTrades(db, st, out);
+    return out;
+}
+
+std::vector<StatsDay> readStatsDays(Database& db, const StatsFilter& f) {
+    QStringList where{QStringLiteral("1=1")};
+    QVariantList args;
+    if (f.from.isValid()) {
+        where << QStringLiteral("d.Date >= ?");
+        args << f.from.toString(Qt::ISODate);
+    }
+    if (f.to.isValid()) {
+        where << QStringLiteral("d.Date <= ?");
+        args << f.to.toString(Qt::ISODate);
+    }
+    if (f.accountId > 0) {
+        where << QStringLiteral("d.IdNoAccount = ?");
+        args << f.accountId;
+    }
+    QString cond = where.join(QStringLiteral(" AND "));
+    // The tag filter's own fragment names the column bare; it is the days' Tags here.
+    if (!f.tagFilterText.trimmed().isEmpty())
+        cond += QString(tagFilterCondition(f.tagFilterText)).replace(QLatin1String("INSTR(Tags,"), QLatin1String("INSTR(d.Tags,"));
+
+    auto bindAll = [&](sqlite3_stmt* st) {
+        for (int i = 0; i < args.size(); ++i) bindValue(st, i + 1, args[i]);
+    };
+
+    std::vector<StatsDay> days;
+    sqlite3_stmt* st = db.prepare(QStringLiteral("SELECT d.IdNoDays, d.Date, d.SumTrades FROM days d WHERE %1 "
+                                                 "ORDER BY d.Date, d.IdNoAccount, d.Tags, d.IdNoDays")
+                                      .arg(cond));
+    bindAll(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        StatsDay d;
+        d.id = sqlite3_column_int64(st, 0);
+        d.date = QDate::fromString(text(st, 1), Qt::ISODate);
+        d.sumTrades = sqlite3_column_double(st, 2);
+        days.push_back(std::move(d));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) db.fail();
+
+    QHash<qint64, std::vector<StatsTrade>> trades;
+    st = db.prepare(QStringLiteral("SELECT %1 FROM trades t JOIN days d ON d.IdNoDays = t.IdNoDays WHERE %2 "
+                                   "ORDER BY t.IdNoDays, t.IdNoTrade")
+                        .arg(QLatin1String(kTradeColumns), cond));
+    bindAll(st);
+    collectTrades(db, st, trades);
+    for (StatsDay& d : days) d.trades = trades.take(d.id);
+    return days;
+}
+
+}  // namespace bm

@@ -1,0 +1,408 @@
+#include "journal/ui/statistics_page.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QHorizontalStackedBarSeries>
+#include <QBarSet>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "entry/trade_calc.h"
+#include "journal/daylist_query.h"
+#include "journal/stats_source.h"
+#include "widgets/guard.h"
+
+namespace {
+
+// Pie slices and bars, as stored ($00BBGGRR) and as RGB.
+const QColor kWinBlue(51, 179, 255);
+const QColor kLossRed(255, 90, 51);
+const QColor kBeYellow(255, 216, 51);
+
+QChartView* makeChart(const QString& objectName, const QString& title, QWidget* parent) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    QFont f = chart->titleFont();
+    f.setBold(true);
+    f.setPointSize(11);
+    chart->setTitleFont(f);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(objectName);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(200, 160);
+    return view;
+}
+
+void clearChart(QChart* c) {
+    c->removeAllSeries();
+    for (QAbstractAxis* a : c->axes()) {
+        c->removeAxis(a);
+        delete a;
+    }
+}
+
+QString pct(double v) { return QLocale().toString(v, 'f', 2) + QStringLiteral(" %"); }
+
+// Undoes the busy state of one run, also when it ends in an error.
+struct RunScope {
+    bm::JournalHost& host;
+    QPushButton* button;
+    bool& running;
+    RunScope(bm::JournalHost& h, QPushButton* b, bool& r) : host(h), button(b), running(r) {
+        running = true;
+        button->setEnabled(false);
+        host.setBusy(true);
+    }
+    ~RunScope() {
+        host.setBusy(false);
+        button->setEnabled(true);
+        running = false;
+    }
+};
+
+struct ListedDay {
+    int pos = 0;
+    qint64 id = 0;
+    QDate date;
+    QString dateText;
+    qint64 account = 0;
+    QString tags;
+    double sum = 0;
+};
+
+}  // namespace
+
+TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
+    : QWidget(parent), dm_(dm), host_(host) {
+    setObjectName(QStringLiteral("tsStatistics"));
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(6, 6, 6, 6);
+    auto* top = new QHBoxLayout;
+    SpeedButton1 = new QPushButton(QStringLiteral("Generate"), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setToolTip(QStringLiteral("Generate statistics for days selected on left"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setMaximumHeight(14);
+    top->addWidget(SpeedButton1);
+    top->addWidget(ProgressBar1, 1);
+    g->addLayout(top, 0, 0, 1, 2);
+
+    ChartTotalSum = makeChart(QStringLiteral("ChartTotalSum"), QStringLiteral("P & L"), this);
+    ChartWinRate = makeChart(QStringLiteral("ChartWinRate"), QStringLiteral("Winrate"), this);
+    ChartSetups = makeChart(QStringLiteral("ChartSetups"), QStringLiteral("Setups"), this);
+
+    auto* keyBox = new QWidget(this);
+    auto* kv = new QVBoxLayout(keyBox);
+    kv->setContentsMargins(0, 0, 0, 0);
+    auto* keyTitle = new QLabel(QStringLiteral("Key figures"), keyBox);
+    QFont tf = keyTitle->font();
+    tf.setBold(true);
+    tf.setPointSize(11);
+    keyTitle->setFont(tf);
+    keyTitle->setAlignment(Qt::AlignCenter);
+    KeyFigures = new QTableWidget(0, 2, keyBox);
+    KeyFigures->setObjectName(QStringLiteral("KeyFigures"));
+    KeyFigures->setHorizontalHeaderLabels({QStringLiteral("Figure"), QStringLiteral("Value")});
+    KeyFigures->verticalHeader()->hide();
+    QFont kf = KeyFigures->font();
+    kf.setPointSize(8);
+    KeyFigures->setFont(kf);
+    KeyFigures->verticalHeader()->setMinimumSectionSize(QFontMetrics(kf).height() + 2);
+    KeyFigures->verticalHeader()->setDefaultSectionSize(QFontMetrics(kf).height() + 2);
+    KeyFigures->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    KeyFigures->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    KeyFigures->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    KeyFigures->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    KeyFigures->setSelectionMode(QAbstractItemView::NoSelection);
+    KeyFigures->setFocusPolicy(Qt::NoFocus);
+    kv->addWidget(keyTitle);
+    kv->addWidget(KeyFigures, 1);
+    keyBox->setFixedWidth(270);
+    ChartWinRate->setFixedWidth(270);
+
+    // The line and the setups share the wide column; the pie sits above the key figures.
+    auto* wide = new QVBoxLayout;
+    wide->addWidget(ChartTotalSum, 3);
+    wide->addWidget(ChartSetups, 2);
+    auto* narrow = new QVBoxLayout;
+    ChartWinRate->setFixedHeight(205);
+    narrow->addWidget(ChartWinRate);
+    narrow->addWidget(keyBox, 1);
+    g->addLayout(wide, 1, 0);
+    g->addLayout(narrow, 1, 1);
+    g->setColumnStretch(0, 1);
+    g->setRowStretch(1, 1);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { GenerateStats(); }); });
+}
+
+void TStatisticsPage::GenerateStats() {
+    if (running_) return;  // a second run never starts inside the first
+    RunScope scope(host_, SpeedButton1, running_);
+    ProgressBar1->setMinimum(0);
+    ProgressBar1->setValue(0);
+
+    // The listed days, taken at once: the run lets the window process events and must not
+    // depend on the list staying as it was.
+    bm::DataSet& days = dm_.qryDays;
+    std::vector<ListedDay> listed;
+    if (days.isActive()) {
+        const int fId = days.fieldIndexOrThrow(QStringLiteral("IdNoDays"));
+        const int fDate = days.fieldIndexOrThrow(QStringLiteral("Date"));
+        const int fSum = days.fieldIndexOrThrow(QStringLiteral("SumTrades"));
+        const int fAcc = days.fieldIndex(QStringLiteral("IdNoAccount"));
+        const int fTags = days.fieldIndex(QStringLiteral("Tags"));
+        listed.reserve(size_t(days.recordCount()));
+        for (int pos = 0; pos < days.recordCount(); ++pos) {
+            ListedDay d;
+            d.pos = pos;
+            d.id = days.valueAt(pos, fId).toLongLong();
+            const QVariant dv = days.valueAt(pos, fDate);
+            d.dateText = bm::DataSet::textOf(dv);
+            d.date = dv.typeId() == QMetaType::QDate ? dv.toDate() : QDate::fromString(d.dateText, Qt::ISODate);
+            if (d.date.isValid()) d.dateText = d.date.toString(Qt::ISODate);
+            d.sum = days.valueAt(pos, fSum).toDouble();
+            if (fAcc >= 0) d.account = days.valueAt(pos, fAcc).toLongLong();
+            if (fTags >= 0) d.tags = bm::DataSet::textOf(days.valueAt(pos, fTags));
+            listed.push_back(std::move(d));
+        }
+    }
+    // Ascending date order, as the list's "DateAsc" sorts: date, account, tags.
+    std::stable_sort(listed.begin(), listed.end(), [](const ListedDay& a, const ListedDay& b) {
+        if (a.dateText != b.dateText) return a.dateText < b.dateText;
+        if (a.account != b.account) return a.account < b.account;
+        return a.tags < b.tags;
+    });
+    ProgressBar1->setMaximum(std::max<int>(1, int(listed.size())));
+
+    QList<qint64> ids;
+    ids.reserve(qsizetype(listed.size()));
+    for (const ListedDay& d : listed) ids << d.id;
+    const auto trades = bm::readTradesOfDays(dm_.conBrindlemark, ids);
+    bm::StatisticsRun run(bm::readTickValues(dm_.conBrindlemark));
+
+    static const std::vector<bm::StatsTrade> none;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    int step = 0;
+    for (const ListedDay& d : listed) {
+        const auto t = trades.constFind(d.id);
+        run.addDay(d.date, d.sum, t != trades.cend() ? *t : none);
+        ++step;
+        // The bar moves and the window repaints once the run is under way and then now and then,
+        // not at every day of ten years.
+        if (step == 1 || sinceEvents.elapsed() >= 40) {
+            ProgressBar1->setValue(step);
+            QApplication::processEvents();
+            sinceEvents.restart();
+        }
+    }
+    result_ = run.result();
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    showResult();
+
+    // The current day ends on the last day in date order; the list's own order is untouched.
+    if (!listed.empty() && days.isActive()) {
+        const qint64 lastId = listed.back().id;
+        const int fId = days.fieldIndex(QStringLiteral("IdNoDays"));
+        for (int pos = 0; pos < days.recordCount(); ++pos)
+            if (days.valueAt(pos, fId).toLongLong() == lastId) {
+                if (days.recNo() != pos) days.moveTo(pos);
+                break;
+            }
+    }
+}
+
+void TStatisticsPage::showResult() {
+    showLine();
+    showPie();
+    showSetups();
+    showKeyFigures();
+}
+
+void TStatisticsPage::showLine() {
+    QChart* c = ChartTotalSum->chart();
+    clearChart(c);
+    auto* s = new QLineSeries;
+    s->setObjectName(QStringLiteral("Series1"));
+    s->setColor(QColor(0, 128, 255));
+    QList<QPointF> pts;
+    pts.reserve(qsizetype(result_.line.size()));
+    double lo = 0, hi = 0;
+    for (size_t i = 0; i < result_.line.size(); ++i) {
+        pts << QPointF(double(i), result_.line[i].value);
+        lo = std::min(lo, result_.line[i].value);
+        hi = std::max(hi, result_.line[i].value);
+    }
+    s->replace(pts);
+    c->addSeries(s);
+    // Every point has its date; the axis shows a handful of them, evenly spread.
+    auto* x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const int n = int(result_.line.size());
+    // Inside the ends, so that no date is cut at the chart's edge.
+    const int room = std::clamp(ChartTotalSum->width() / 130, 2, 6);  // a date needs about 100 pixels
+    const int labels = std::min(n - 1, room);
+    for (int k = 1; k <= labels; ++k) {
+        const int i = int(qint64(n - 1) * k / (labels + 1)) + (n - 1 <= labels ? 1 : 0);
+        x->append(result_.line[size_t(std::min(i, n - 1))].label, i);
+    }
+    x->setRange(0, std::max(1, n - 1));
+    QFont lf = x->labelsFont();
+    lf.setPointSize(8);
+    x->setLabelsFont(lf);
+    auto* y = new QValueAxis;
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setLabelsFont(lf);
+    const double pad = std::max(1.0, (hi - lo) * 0.05);
+    y->setRange(lo - pad, hi + pad);
+    y->applyNiceNumbers();
+    c->addAxis(x, Qt::AlignBottom);
+    c->addAxis(y, Qt::AlignLeft);
+    s->attachAxis(x);
+    s->attachAxis(y);
+}
+
+void TStatisticsPage::showPie() {
+    QChart* c = ChartWinRate->chart();
+    clearChart(c);
+    auto* s = new QPieSeries;
+    s->setObjectName(QStringLiteral("Series2"));
+    s->setPieSize(0.5);
+    // Without a trade the shares are undefined: the pie stays empty.
+    if (result_.wins + result_.losses + result_.breakEvens > 0) {
+        const struct {
+            QString label;
+            double value;
+            QColor color;
+        } slices[] = {{QStringLiteral("Win ") + pct(result_.winPct), result_.winPct, kWinBlue},
+                      {QStringLiteral("Loss ") + pct(result_.lossPct), result_.lossPct, kLossRed},
+                      {QStringLiteral("Be ") + pct(result_.bePct), result_.bePct, kBeYellow}};
+        for (const auto& sl : slices) {
+            QPieSlice* p = s->append(sl.label, sl.value);
+            p->setColor(sl.color);
+            p->setBorderColor(Qt::white);
+            p->setLabelVisible(true);
+            p->setLabelArmLengthFactor(0.12);
+            QFont f = p->labelFont();
+            f.setPointSize(8);
+            p->setLabelFont(f);
+        }
+    }
+    c->addSeries(s);
+}
+
+void TStatisticsPage::showSetups() {
+    QChart* c = ChartSetups->chart();
+    clearChart(c);
+    // One set per colour; each setup has its value in the set of its sign and 0 in the other.
+    auto* up = new QBarSet(QStringLiteral("0 or above"));
+    auto* down = new QBarSet(QStringLiteral("below 0"));
+    up->setColor(kWinBlue);
+    up->setBorderColor(kWinBlue.darker(120));
+    down->setColor(kLossRed);
+    down->setBorderColor(kLossRed.darker(120));
+    QStringList names;
+    double lo = 0, hi = 0;
+    for (const bm::SetupSum& s : result_.setups) {
+        *up << (s.sum >= 0 ? s.sum : 0.0);
+        *down << (s.sum < 0 ? s.sum : 0.0);
+        names << (s.name.trimmed().isEmpty() ? QStringLiteral("(none)") : s.name);
+        lo = std::min(lo, s.sum);
+        hi = std::max(hi, s.sum);
+    }
+    // Lying bars, so that the setups' names stay readable on a narrow page.
+    auto* series = new QHorizontalStackedBarSeries;
+    series->setObjectName(QStringLiteral("Series3"));
+    series->setLabelsVisible(false);
+    series->setBarWidth(0.7);
+    series->append(up);
+    series->append(down);
+    c->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(names);
+    QFont lf = x->labelsFont();
+    lf.setPointSize(8);
+    x->setLabelsFont(lf);
+    auto* y = new QValueAxis;
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setLabelsFont(lf);
+    const double pad = std::max(1.0, (hi - lo) * 0.05);
+    y->setRange(lo - pad, hi + pad);
+    y->applyNiceNumbers();
+    y->setTickCount(3);
+    c->addAxis(x, Qt::AlignLeft);
+    c->addAxis(y, Qt::AlignBottom);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+void TStatisticsPage::showKeyFigures() {
+    const bm::StatisticsResult& r = result_;
+    QList<std::pair<QString, QString>> rows;
+    QList<double> signs;  // colours the money of each row: >0 green, <0 red, 0 plain
+    auto money = [&](const QString& name, double v) {
+        rows << std::pair{name, bm::formatMoney(v)};
+        signs << v;
+    };
+    auto plain = [&](const QString& name, const QString& v) {
+        rows << std::pair{name, v};
+        signs << 0;
+    };
+    auto day = [&](const QString& name, const std::optional<bm::DayResult>& d) {
+        if (d)
+            money(name + QStringLiteral(", ") + bm::shortDateText(d->date), d->net);
+        else
+            plain(name, QStringLiteral("–"));
+    };
+    money(QStringLiteral("Net P&L"), r.netPnl);
+    plain(QStringLiteral("Days"), QString::number(r.days));
+    plain(QStringLiteral("Trades"), QString::number(r.trades));
+    plain(QStringLiteral("Winning trades"), QString::number(r.netWinners));
+    plain(QStringLiteral("Losing trades"), QString::number(r.netLosers));
+    plain(QStringLiteral("Profit factor"),
+          r.profitFactor ? QLocale().toString(*r.profitFactor, 'f', 2) : QStringLiteral("–"));
+    money(QStringLiteral("Expectancy"), r.expectancy);
+    money(QStringLiteral("Average win"), r.averageWin);
+    money(QStringLiteral("Average loss"), r.averageLoss);
+    money(QStringLiteral("Largest win"), r.largestWin);
+    money(QStringLiteral("Largest loss"), r.largestLoss);
+    money(QStringLiteral("Maximum drawdown"), r.maxDrawdown);
+    signs.back() = r.maxDrawdown > 0 ? -1 : 0;
+    day(QStringLiteral("Best day"), r.bestDay);
+    day(QStringLiteral("Worst day"), r.worstDay);
+    for (int d = 1; d <= 7; ++d)
+        if (d <= 5 || r.tradesByWeekday[size_t(d - 1)] > 0) money(bm::weekdayName(d), r.byWeekday[size_t(d - 1)]);
+    for (const bm::MarketSum& m : r.byMarket)
+        money(QStringLiteral("Market ") + (m.market.isEmpty() ? QStringLiteral("(none)") : m.market), m.sum);
+    money(QStringLiteral("Scalp legs, gross"), r.scalpGross);
+    money(QStringLiteral("Runner legs, gross"), r.runnerGross);
+
+    KeyFigures->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* name = new QTableWidgetItem(rows[i].first);
+        auto* value = new QTableWidgetItem(rows[i].second);
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (signs[i] > 0) value->setForeground(QColor(0, 128, 0));
+        if (signs[i] < 0) value->setForeground(QColor(200, 0, 0));
+        KeyFigures->setItem(i, 0, name);
+        KeyFigures->setItem(i, 1, value);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <QWidget>
+
+#include "journal/statistics.h"
+#include "store/p_dbmodule.h"
+#include "widgets/journal_host.h"
+
+class QChart;
+class QChartView;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+// The "Statistics" page: on "Generate", the P & L line, the win/loss/break-even pie, the result
+// per setup and the key figures of the days the day list shows.
+class TStatisticsPage : public QWidget {
+    Q_OBJECT
+public:
+    TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* parent = nullptr);
+
+    QPushButton* SpeedButton1 = nullptr;  // "Generate"
+    QProgressBar* ProgressBar1 = nullptr;
+    QChartView* ChartTotalSum = nullptr;
+    QChartView* ChartWinRate = nullptr;
+    QChartView* ChartSetups = nullptr;
+    QTableWidget* KeyFigures = nullptr;
+
+    void GenerateStats();
+    const bm::StatisticsResult& result() const { return result_; }
+    bool running() const { return running_; }
+
+private:
+    void showResult();
+    void showLine();
+    void showPie();
+    void showSetups();
+    void showKeyFigures();
+
+    TdbModule& dm_;
+    bm::JournalHost& host_;
+    bm::StatisticsResult result_;
+    bool running_ = false;
+};

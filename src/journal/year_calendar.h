@@ -1,0 +1,11 @@
+#pragma once
+#include "journal/month_calendar.h"
+
+namespace bm {
+
+// Twelve month boxes in three rows of four under the year's total; the boxes are coloured by
+// result whatever look.colorCalendar says. Rows with a month outside 1-12 are ignored.
+void paintYearCalendar(Canvas& c, int width, int height, const std::vector<CalendarRow>& rows,
+                       const CalendarLook& look);
+
+}  // namespace bm
