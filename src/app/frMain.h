@@ -21,6 +21,8 @@ class TfrNewTrade;
 class TfrEditTrade;
 class TfrNewTradeDay;
 class TDayNotesPage;
+class TChartPane;
+class TChartCommands;
 
 // The main window: top bar, the day list with its filters, and the pages of the current day.
 class TFormMain : public QMainWindow, public bm::JournalHost {
@@ -128,6 +130,8 @@ public:
     QWidget* tsTradesCharts = nullptr;
     QWidget* tsStatistics = nullptr;
     TDayNotesPage* dayNotes = nullptr;
+    TChartPane* chartPane = nullptr;  // imgDayChart with "Maximize" and "Open"
+    TChartCommands* chartCommands = nullptr;
 
     // --- what the dialogs and pages may ask of the window -----------------------------
     QString homePath() const override { return HomePath_; }
