@@ -20,6 +20,9 @@
 namespace bm {
 namespace {
 
+// About 130 megapixels at 4 bytes each; anything larger is refused with the decoder's message.
+constexpr int kDecodeLimitMb = 512;
+
 QImage decodeFrom(QImageReader& reader) {
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -46,12 +49,18 @@ void requirePrivate(const QString& dir) {
 
 }  // namespace
 
+void allowLargeImages() {
+    if (QImageReader::allocationLimit() < kDecodeLimitMb) QImageReader::setAllocationLimit(kDecodeLimitMb);
+}
+
 QImage readImageFile(const QString& path) {
+    allowLargeImages();
     QImageReader reader(path);
     return decodeFrom(reader);
 }
 
 QImage decodeImage(const QByteArray& bytes) {
+    allowLargeImages();
     QByteArray copy = bytes;  // shares the bytes; QBuffer only reads them
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);

@@ -8,6 +8,10 @@ namespace bm {
 
 // Chart images: every source (clipboard, any image file Qt can decode) is stored as PNG bytes.
 
+// Lets the decoders take screenshots of several large monitors (Qt refuses anything above 128 MB
+// decoded by default, which an 8000 x 5000 screenshot exceeds). Called before every decode.
+void allowLargeImages();
+
 // Decodes a file, choosing the decoder from its contents rather than its name; throws Error
 // with the decoder's reason when the file is unreadable, damaged or too large to decode.
 QImage readImageFile(const QString& path);

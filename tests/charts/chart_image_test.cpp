@@ -98,6 +98,40 @@ TEST(ChartImageTest, EveryDecodableFileIsStoredAsPngOfTheSameSize) {
     }
 }
 
+// A PNG of the given size built by hand (one dark RGB colour), far quicker than encoding one.
+static QByteArray plainPng(quint32 w, quint32 h) {
+    auto crc32 = [](const QByteArray& bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char ch : bytes) {
+            c ^= quint8(ch);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    auto be32 = [](quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type) + data;
+        return be32(quint32(data.size())) + body + be32(crc32(body));
+    };
+    QByteArray row(1 + 3 * qsizetype(w), char(20));
+    row[0] = 0;  // no filter
+    QByteArray raw;
+    raw.reserve(row.size() * qsizetype(h));
+    for (quint32 y = 0; y < h; ++y) raw += row;
+    const QByteArray ihdr = be32(w) + be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
+    return kPngSignature + chunk("IHDR", ihdr) + chunk("IDAT", qCompress(raw, 1).mid(4)) + chunk("IEND", {});
+}
+
+TEST(ChartImageTest, AFortyMegapixelScreenshotIsRead) {
+    // Decoded, 8000 x 5000 takes 153 MB: more than the decoders accept unless told otherwise.
+    const QImage back = bm::decodeImage(plainPng(8000, 5000));
+    EXPECT_EQ(back.size(), QSize(8000, 5000));
+    EXPECT_EQ(back.pixel(7999, 4999), qRgb(20, 20, 20));
+}
+
 TEST(ChartImageTest, UnreadableFilesAndBlobsFailWithTheDecodersReason) {
     QTemporaryDir dir;
     const QByteArray png = encoded(sample(300, 200), "PNG");

@@ -61,6 +61,7 @@ void TChartPane::LoadImageFromDB() {
     if (!image.hasCurrent()) return;
     const QByteArray bytes = image.asBytes(QStringLiteral("DayChart"));
     if (bytes.isEmpty()) return;
+    const bm::BusyCursor busy;
     try {
         imgDayChart->setImage(bm::decodeImage(bytes));
     } catch (const bm::Error& e) {
@@ -80,6 +81,7 @@ void TChartPane::BitBtn2Click() {
     }
     QString path;
     try {
+        const bm::BusyCursor busy;
         path = bm::writeTempImage(imgDayChart->image());
     } catch (const bm::Error& e) {
         bm::messages().error(QStringLiteral("Error saving image: ") + e.text());

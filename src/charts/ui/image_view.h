@@ -1,4 +1,5 @@
 #pragma once
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -32,6 +33,15 @@ private:
     Fit fit_;
     QImage image_;
     QImage scaled_;  // image_ at targetRect().size(), made on demand
+};
+
+// The wait cursor while a large screenshot is decoded or encoded (seconds for 40 megapixels).
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 }  // namespace bm

@@ -98,6 +98,8 @@ void TfrAddNewChart::spBtnClipBoardClick() {
     const QMimeData* data = clip ? clip->mimeData() : nullptr;
     // Only an image counts; text or anything else leaves the chart as it is.
     if (!data || !data->hasImage()) return;
+    bm::allowLargeImages();  // the clipboard decodes what another program offered
+    const bm::BusyCursor busy;
     const QImage image = clip->image();
     if (image.isNull()) return;
     storeImage(image);
@@ -106,6 +108,7 @@ void TfrAddNewChart::spBtnClipBoardClick() {
 void TfrAddNewChart::spBtnFileClick() {
     const auto path = bm::messages().openFileName(QStringLiteral("Open"), {}, bm::imageFileFilter());
     if (!path || path->isEmpty()) return;
+    const bm::BusyCursor busy;
     storeImage(bm::readImageFile(*path));  // an unreadable file throws before anything changes
 }
 
@@ -133,5 +136,7 @@ void TfrAddNewChart::spBtnCancelClick() {
 
 void TfrAddNewChart::done(int result) {
     QDialog::done(result);
+    // Each opening sets its own preview; a screenshot kept here would double what the pane holds.
+    imgPreview->clear();
     bm::guard([this] { host_.chartsChanged(); });
 }

@@ -195,6 +195,7 @@ TEST_F(ChartsUiTest, AJpegFileBecomesANamedPngChartOfTheDay) {
     });
     ASSERT_TRUE(opened);
     EXPECT_FALSE(dlg().isVisible());
+    EXPECT_FALSE(dlg().imgPreview->hasImage());  // a closed dialog holds no decoded screenshot
     EXPECT_EQ(title, "Add a chart - " + bm::shortDateText(QDate(2025, 3, 5)));
     EXPECT_EQ(msgs.texts_of("error"), QStringList());
     EXPECT_EQ(chartCount("Description = 'ES 5 min'"), 1);
