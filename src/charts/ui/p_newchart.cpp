@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "charts/chart_image.h"
+#include "platform/error.h"
 #include "platform/messages.h"
 #include "store/p_dbmodule.h"
 #include "widgets/field_links.h"
@@ -101,7 +102,8 @@ void TfrAddNewChart::spBtnClipBoardClick() {
     bm::allowLargeImages();  // the clipboard decodes what another program offered
     const bm::BusyCursor busy;
     const QImage image = clip->image();
-    if (image.isNull()) return;
+    // Offered but not decodable (damaged, or beyond what can be held): say so rather than seem dead.
+    if (image.isNull()) throw bm::Error(QStringLiteral("The image on the clipboard cannot be read."));
     storeImage(image);
 }
 

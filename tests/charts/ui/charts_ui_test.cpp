@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,6 +219,16 @@ TEST_F(ChartsUiTest, OnlyAnImageOnTheClipboardCountsAndCancelKeepsWhatWasInserte
         dlg().spBtnClipBoard->click();
         EXPECT_FALSE(dlg().imgPreview->hasImage());
         EXPECT_EQ(chartCount(), before);
+
+        // An image format on offer whose data cannot be decoded: said, and nothing written.
+        auto* broken = new QMimeData;
+        broken->setData("application/x-qt-image", "not an image");
+        QGuiApplication::clipboard()->setMimeData(broken);
+        dlg().spBtnClipBoard->click();
+        EXPECT_EQ(msgs.texts_of("error"), QStringList({"The image on the clipboard cannot be read."}));
+        EXPECT_FALSE(dlg().imgPreview->hasImage());
+        EXPECT_EQ(chartCount(), before);
+        msgs.shown.clear();
 
         QGuiApplication::clipboard()->setImage(picture(200, 150));
         dlg().spBtnClipBoard->click();
