@@ -50,8 +50,9 @@ void TChartCommands::spBtnNewChartClick() {
     dialog_->setWindowTitle(QStringLiteral("Add a chart - ") + currentDayDateText());
     bm::DataSet& row = dm_.qryChartImage;
     if (!row.isActive()) {
-        // The images stay on disk: a data set reads a blob only when a row's value is asked for.
-        row.setSql(QStringLiteral("SELECT * FROM DayCharts"));
+        // The new row needs the table's columns only: selecting every stored chart would make
+        // SQLite read every image from disk, one of which may be a 40-megapixel screenshot.
+        row.setSql(QStringLiteral("SELECT * FROM DayCharts WHERE 0"));
         row.open();
     }
     row.append();

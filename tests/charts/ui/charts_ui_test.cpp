@@ -246,6 +246,26 @@ TEST_F(ChartsUiTest, OnlyAnImageOnTheClipboardCountsAndCancelKeepsWhatWasInserte
     EXPECT_TRUE(listedCharts().contains("Pasted"));
 }
 
+TEST_F(ChartsUiTest, AddingAChartReadsNoStoredImage) {
+    QByteArray big(4 << 20, Qt::Uninitialized);  // 4 MB that do not compress, on another day
+    for (qsizetype i = 0; i < big.size(); ++i) big[i] = char((i * 2654435761u) >> 13);
+    addChart(seed, day7, "Huge", big);
+    start();
+    selectDay(day5);
+    auto pagesRead = [this] {
+        int now = 0, high = 0;
+        sqlite3_db_status(dm->conBrindlemark.handle(), SQLITE_DBSTATUS_CACHE_MISS, &now, &high, 0);
+        return now;
+    };
+    const int before = pagesRead();
+    runModal(dlg(), [&] { main->chartCommands->spBtnNewChartClick(); }, [&] {
+        QTest::keyClicks(dlg().dbeditChartName, "Small");
+        dlg().spBrtnSave->click();
+    });
+    EXPECT_EQ(chartCount("Description = 'Small'"), 1);
+    EXPECT_LT(pagesRead() - before, 100);  // the 4 MB image alone spans about 1000 pages
+}
+
 TEST_F(ChartsUiTest, HowTheDialogEndsDecidesWhatANewChartLeaves) {
     struct Case {
         const char* ending;  // "save", "cancel", "close box"
