@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "charts/ui/chart_commands.h"
+#include "charts/ui/chart_pane.h"
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
@@ -102,7 +104,6 @@ QWidget* TFormMain::buildTopBar() {
     spBtnNewDay = toolButton(bar, bm::IconKind::NewDay, QStringLiteral("Add a new trading day"));
     spBtnNewTrade = toolButton(bar, bm::IconKind::NewTrade, QStringLiteral("Add a new trade"));
     spBtnNewChart = toolButton(bar, bm::IconKind::NewChart, QStringLiteral("Add a new chart"));
-    spBtnNewChart->setEnabled(false);  // chart capture arrives with the chart images
     lay->addWidget(spBtnNewDay);
     lay->addWidget(spBtnNewTrade);
     lay->addWidget(spBtnNewChart);
@@ -293,8 +294,10 @@ QWidget* TFormMain::buildTradesPage() {
     DBMemoTradeNote->setReadOnly(true);
     DBMemoTradeNote->setPlaceholderText(QStringLiteral("Trade note"));
     new bm::MemoLink(DBMemoTradeNote, dm_.qryTrades, QStringLiteral("TradeNote"));
+    chartPane = new TChartPane(dm_, lower);
     h->addWidget(DBGrid3);
     h->addWidget(DBMemoTradeNote, 1);
+    h->addWidget(chartPane, 3);
     split->addWidget(lower);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
@@ -318,6 +321,8 @@ void TFormMain::buildUi() {
         dm_.qryDays, [this] { return bm::joinPath(HomePath_, settings.fileTemplate); }, tsDayNotes);
     notesLayout->addWidget(dayNotes);
     tsTradesCharts = buildTradesPage();
+    chartCommands = new TChartCommands(dm_, *this, *chartPane, this);
+    chartCommands->attach(spBtnNewChart, DBGrid3);
     statistics = new TStatisticsPage(dm_, *this, PageControl1);
     tsStatistics = statistics;
     PageControl1->addTab(tsDayNotes, QStringLiteral("Day notes"));

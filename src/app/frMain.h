@@ -31,6 +31,8 @@ class RemoteVersionFetch;
 }
 class TCalendarPanel;
 class TStatisticsPage;
+class TChartPane;
+class TChartCommands;
 
 // The main window: top bar, the day list with its filters, and the pages of the current day.
 class TFormMain : public QMainWindow, public bm::JournalHost {
@@ -153,6 +155,8 @@ public:
     TDayNotesPage* dayNotes = nullptr;
     TCalendarPanel* calendar = nullptr;    // pnlCalendar
     TStatisticsPage* statistics = nullptr;  // tsStatistics
+    TChartPane* chartPane = nullptr;  // imgDayChart with "Maximize" and "Open"
+    TChartCommands* chartCommands = nullptr;
 
     // --- what the dialogs and pages may ask of the window -----------------------------
     QString homePath() const override { return HomePath_; }

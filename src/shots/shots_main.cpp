@@ -11,6 +11,10 @@
 
 #include "app/app_setup.h"
 #include "app/frMain.h"
+#include "charts/ui/chart_commands.h"
+#include "charts/ui/chart_pane.h"
+#include "charts/ui/p_DisplayChart.h"
+#include "charts/ui/p_newchart.h"
 #include "cli/demo_journal.h"
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
@@ -95,7 +99,28 @@ int main(int argc, char** argv) {
     m.showDayNotesPage();
     ok &= save(&m, outDir, "TFormMain-DayNotes");
     m.showTradesPage();
+    // The first chart of the day selected, its image in the pane.
+    bm::DataSet& charts = windows->dm->qryCharts;
+    const bool chart = charts.isActive() && !charts.isEmpty();
+    if (chart) {
+        charts.first();
+        m.chartPane->LoadImageFromDB();
+    }
     ok &= save(&m, outDir, "TFormMain-TradesAndCharts");
+    if (chart) {
+        TfrChart* frChart = m.chartPane->frChart();
+        frChart->resize(1280, 800);
+        frChart->show();
+        ok &= save(frChart, outDir, "TfrChart");
+        frChart->hide();
+
+        TfrAddNewChart* frChartDlg = m.chartCommands->frAddNewChart();
+        frChartDlg->setWindowTitle("Edit a chart - " + m.currentDayDateText());
+        frChartDlg->imgPreview->setImage(m.chartPane->imgDayChart->image());
+        frChartDlg->show();
+        ok &= save(frChartDlg, outDir, "TfrAddNewChart");
+        frChartDlg->spBtnCancelClick();
+    }
     // The calendars below the day list: last month (complete), then the year; the statistics
     // of that year after "Generate".
     m.sbMonthPriorClick();
