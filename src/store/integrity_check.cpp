@@ -2,7 +2,25 @@
 
 #include <sqlite3.h>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace bm {
+namespace {
+
+// The check reads the whole file, so its cost grows with the journal; at the lowest priority it
+// takes only time that the window and the rest of the machine leave over, and a start-up on a
+// large journal is no slower than on a small one.
+void yieldToTheWindow() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);  // this thread only
+#endif
+}
+
+}  // namespace
 
 BackgroundIntegrityCheck::BackgroundIntegrityCheck(QObject* parent) : QObject(parent) {}
 
@@ -19,6 +37,7 @@ void BackgroundIntegrityCheck::start(const QString& databasePath) {
     delivered_ = false;
     const QByteArray path = databasePath.toUtf8();
     worker_ = std::thread([this, path] {
+        yieldToTheWindow();
         sqlite3* db = nullptr;
         bool ok = false;
         QString error;

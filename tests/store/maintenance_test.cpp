@@ -122,7 +122,7 @@ TEST_F(MaintenanceTest, IntegrityCheckPassesOnlyOnOk) {
 }
 
 const char* const kIndexNames[] = {"idx_days_monthno_yearno", "idx_days_idnoaccount", "idx_trades_idnodays",
-                                   "idx_trades_tradesetup", "idx_daycharts_idnodays"};
+                                   "idx_trades_tradesetup", "idx_daycharts_idnodays", "idx_days_yearno_monthno"};
 
 QStringList indexes(bm::Database& db) {
     DataSet q(db, QStringLiteral("q"));
@@ -133,7 +133,7 @@ QStringList indexes(bm::Database& db) {
     return names;
 }
 
-TEST_F(MaintenanceTest, InitializeIndexesCreatesTheFiveInTheirOrder) {
+TEST_F(MaintenanceTest, InitializeIndexesCreatesAllInTheirOrder) {
     db.setPath(bmtest::makeJournal(docs));
     DataSet qryTemp(db, QStringLiteral("qryTemp"));
     for (const char* name : kIndexNames) EXPECT_FALSE(bm::indexExists(qryTemp, QString::fromLatin1(name))) << name;
@@ -158,7 +158,7 @@ TEST_F(MaintenanceTest, DroppedIndexIsCreatedAgainAndASameNamedOneIsLeftAlone) {
     EXPECT_FALSE(bm::indexExists(qryTemp, QStringLiteral("idx_trades_tradesetup")));
     bm::initializeIndexes(qryTemp);
     EXPECT_TRUE(bm::indexExists(qryTemp, QStringLiteral("idx_trades_tradesetup")));
-    EXPECT_EQ(indexes(db).size(), 5);
+    EXPECT_EQ(indexes(db).size(), 6);
     EXPECT_EQ(countRows(db, QStringLiteral("sqlite_master"),
                         QStringLiteral("name = 'idx_days_idnoaccount' AND sql = "
                                        "'CREATE INDEX idx_days_idnoaccount ON days (Tags)'")),
