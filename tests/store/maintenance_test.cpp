@@ -2,11 +2,13 @@
 // integrity check and the secondary indexes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include "platform/profile.h"
 #include "store/dataset.h"
+#include "store/integrity_check.h"
 #include "store/maintenance.h"
 #include "store_test_util.h"
 #include "support/journal_fixture.h"
@@ -163,6 +165,35 @@ TEST_F(MaintenanceTest, DroppedIndexIsCreatedAgainAndASameNamedOneIsLeftAlone) {
                         QStringLiteral("name = 'idx_days_idnoaccount' AND sql = "
                                        "'CREATE INDEX idx_days_idnoaccount ON days (Tags)'")),
               1);
+}
+
+// The background check waits before it reads the file; asking for its result starts it at once,
+// and a window closed meanwhile stops it without a report.
+TEST_F(MaintenanceTest, DelayedIntegrityCheckStartsOnWaitAndStopsUnreportedOnCancel) {
+    db.setPath(bmtest::makeJournal(docs));
+    for (int d = 1; d <= 5; ++d) bmtest::addDay(db, QDate(2024, 3, d));
+    const QString path = db.path();
+    db.close();
+    bm::BackgroundIntegrityCheck check;
+    QStringList reports;
+    QObject::connect(&check, &bm::BackgroundIntegrityCheck::finished, [&](bool ok, const QString& error) {
+        reports << (ok ? QStringLiteral("ok") : QStringLiteral("failed: ") + error);
+    });
+    const auto never = std::chrono::hours(24);
+
+    check.start(path, never);
+    check.wait();  // would block for a day if waiting did not start the check
+    EXPECT_EQ(reports, QStringList({"ok"}));
+    EXPECT_FALSE(check.running());
+
+    reports.clear();
+    check.start(path, never);
+    EXPECT_TRUE(check.running());
+    check.cancel();
+    EXPECT_FALSE(check.running());
+    check.wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, QStringList());
 }
 
 }  // namespace
