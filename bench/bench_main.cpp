@@ -1,6 +1,6 @@
-// brindlemark-bench: builds a ten-year demo journal, times the program's own code paths on it
-// (offscreen) and puts each figure beside the limit of this machine measured in the same run: the
-// least work that gives the same result (an empty window, one prepared statement).
+// brindlemark-bench: builds a demo journal (ten years, or thirty with --lifetime), times the
+// program's own code paths on it (offscreen) and puts each figure beside a limit measured in the
+// same run: the same start on an empty journal, the bare read of the rows the window shows.
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -9,24 +9,26 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "app/app_setup.h"
 #include "app/frMain.h"
+#include "journal/ui/statistics_page.h"
+#include "settings/update_check.h"
 #include "bench_stats.h"
 #include "cli/demo_journal.h"
+#include "cli/journal_setup.h"
 #include "journal/daylist_query.h"
-#include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "settings/update_check.h"
 #include "store/p_dbmodule.h"
 
 namespace {
@@ -146,47 +148,83 @@ void fatal(const QString& text) {
 
 // ------------------------------------------------------------------------------- cases
 
-Case measureStartup(int runs) {
+// ------------------------------------------------------------------------------- the run
+
+// What the cases share: the two journals and, made when a case first needs it, the window on the
+// demo journal.
+struct Bench {
+    int runs = 9;
+    QString demoDocs;   // documents folder holding the demo journal
+    QString emptyDocs;  // documents folder holding a journal as "brindlemark-cli init" makes it
+    std::unique_ptr<TdbModule> dm;
+    std::unique_ptr<TFormMain> w;
+    int dayRows = 0;
+
+    TFormMain& window() {
+        if (w) return *w;
+        bm::setDocumentsFolderOverride(demoDocs);
+        dm = std::make_unique<TdbModule>();
+        w = std::make_unique<TFormMain>(*dm);
+        w->FormCreate();
+        showAndSettle(w.get());
+        // The integrity check reads the whole file beside the window; let it finish before timing.
+        w->waitForIntegrityCheck();
+        sqlite3* db = dm->conBrindlemark.handle();
+        dayRows = int(scalar(db, "SELECT COUNT(*) FROM days"));
+        std::printf("journal: %s day rows, %s trades, %s charts, %.1f MB\n", qPrintable(withCommas(dayRows)),
+                    qPrintable(withCommas(scalar(db, "SELECT COUNT(*) FROM trades"))),
+                    qPrintable(withCommas(scalar(db, "SELECT COUNT(*) FROM DayCharts"))),
+                    double(QFileInfo(TdbModule::databasePath()).size()) / (1024.0 * 1024.0));
+        return *w;
+    }
+};
+
+// One start of the program on the journal of a documents folder, up to its first paint.
+double timeStart(const QString& docs) {
+    bm::setDocumentsFolderOverride(docs);
+    std::unique_ptr<TdbModule> dm;
+    std::unique_ptr<TFormMain> w;
+    const double ms = timeMs([&] {
+        dm = std::make_unique<TdbModule>();
+        w = std::make_unique<TFormMain>(*dm);
+        w->FormCreate();
+        showAndSettle(w.get());
+    });
+    if (!dm->qryDays.isActive()) fatal(QStringLiteral("the day list did not open at start-up"));
+    w->close();
+    w.reset();
+    dm.reset();
+    QApplication::processEvents();
+    return ms;
+}
+
+// The data's share of start-up: the same start on an empty journal is the limit.
+Case measureStartup(Bench& b) {
     Case c(QStringLiteral("startup"));
     std::vector<double> ours, limit;
-    for (int i = 0; i <= runs; ++i) {  // run 0 warms the caches and is not counted
-        std::unique_ptr<TdbModule> dm;
-        std::unique_ptr<TFormMain> w;
-        const double o = timeMs([&] {
-            dm = std::make_unique<TdbModule>();
-            w = std::make_unique<TFormMain>(*dm);
-            w->FormCreate();
-            showAndSettle(w.get());
-        });
-        if (!dm->qryDays.isActive()) fatal(QStringLiteral("the day list did not open at start-up"));
-        w->close();
-        w.reset();
-        dm.reset();
-        QApplication::processEvents();
-
-        std::unique_ptr<QMainWindow> empty;
-        const double l = timeMs([&] {
-            empty = std::make_unique<QMainWindow>();
-            empty->resize(1280, 800);  // the size TFormMain takes
-            showAndSettle(empty.get());
-        });
-        empty.reset();
-        QApplication::processEvents();
+    for (int i = 0; i <= b.runs; ++i) {  // run 0 warms the caches and is not counted
+        const double o = timeStart(b.demoDocs);
+        const double l = timeStart(b.emptyDocs);
         if (i == 0) continue;
         ours.push_back(o);
         limit.push_back(l);
     }
+    bm::setDocumentsFolderOverride(b.demoDocs);
     c.ours = median(ours);
     c.limit = median(limit);
-    c.goal = QStringLiteral("<= 1.5x");
-    c.met = c.ours <= 1.5 * c.limit;
+    c.goal = QStringLiteral("<= 1.25x");
+    c.met = c.ours <= 1.25 * c.limit;
+    c.detail = QStringLiteral("limit: an empty journal");
     return c;
 }
 
-Case measureMonthSwitch(TFormMain& w, int runs) {
+// A month step against reading that month's rows plus one repaint of the window as it stands.
+Case measureMonthSwitch(Bench& b) {
     Case c(QStringLiteral("month_switch"));
+    TFormMain& w = b.window();
     TdbModule& dm = w.dm();
-    // A June well inside the ten years, so next and prior both land on full months.
+    const int runs = 2 * b.runs + 1;
+    // A June well inside the journal's years, so next and prior both land on full months.
     w.SelectedMonth = 6;
     w.SelectedYear = bm::today().year() - 5;
     w.SetMonthLabel();
@@ -207,7 +245,10 @@ Case measureMonthSwitch(TFormMain& w, int runs) {
         QHash<QString, QVariant> params;
         for (auto it = q.params.begin(); it != q.params.end(); ++it) params.insert(it.key(), it.value());
         int got = 0;
-        const double l = timeMs([&] { got = reader->read(params); });
+        const double l = timeMs([&] {
+            got = reader->read(params);
+            w.repaint();
+        });
         if (got != rows) fatal(QStringLiteral("month_switch: the list shows %1 rows, the statement %2").arg(rows).arg(got));
         w.sbMonthPriorClick();
         QApplication::processEvents();
@@ -224,9 +265,11 @@ Case measureMonthSwitch(TFormMain& w, int runs) {
     return c;
 }
 
-Case measureRangeAll(TFormMain& w, int runs, int dayRows) {
+Case measureRangeAll(Bench& b) {
     Case c(QStringLiteral("range_all"));
+    TFormMain& w = b.window();
     TdbModule& dm = w.dm();
+    const int runs = b.runs, dayRows = b.dayRows;
     Reader reader(dm.conBrindlemark.handle(), QStringLiteral("SELECT * FROM days"));
     std::vector<double> ours, limit;
     for (int i = 0; i <= runs; ++i) {
@@ -255,8 +298,11 @@ Case measureRangeAll(TFormMain& w, int runs, int dayRows) {
 
 // "Generate" on the Statistics page over range All, beside one statement reading the same trades
 // with their days.
-Case measureStatsAll(TFormMain& w, int runs, int dayRows, int tradeRows) {
+Case measureStatsAll(Bench& b) {
     Case c(QStringLiteral("stats_all"));
+    TFormMain& w = b.window();
+    const int runs = b.runs, dayRows = b.dayRows;
+    const int tradeRows = int(scalar(w.dm().conBrindlemark.handle(), "SELECT COUNT(*) FROM trades"));
     TdbModule& dm = w.dm();
     w.rbgDisplayRange->setItemIndex(2);
     QApplication::processEvents();
@@ -289,12 +335,31 @@ Case measureStatsAll(TFormMain& w, int runs, int dayRows, int tradeRows) {
     return c;
 }
 
-Case notBuilt(const QString& name, const QString& what) {
-    Case c(name);
-    c.built = false;
-    c.detail = what;
+Case peakRss(Bench&) {
+    Case c(QStringLiteral("peak_rss"));
+    c.unit = QStringLiteral("MB");
+    c.ours = bench::peakRssMb();
+    c.goal = QStringLiteral("<= 200 MB");
+    c.met = c.ours >= 0 && c.ours <= 200;
+    c.detail = QStringLiteral("after the cases above (range All and a statistics run)");
     return c;
 }
+
+// The cases in the order they run. A new case is a function Case(Bench&) and a line here; one
+// still to be built names what it waits for and reports "not built yet".
+struct CaseDef {
+    const char* name;
+    Case (*run)(Bench&);
+    const char* waitingFor;
+};
+const CaseDef kCases[] = {
+    {"startup", measureStartup, nullptr},
+    {"month_switch", measureMonthSwitch, nullptr},
+    {"range_all", measureRangeAll, nullptr},
+    {"stats_all", measureStatsAll, nullptr},
+    {"import_nt8", nullptr, "the trade import does not exist yet"},
+    {"peak_rss", peakRss, nullptr},
+};
 
 void print(const std::vector<Case>& cases) {
     std::printf("%-14s %12s %12s %8s   %s\n", "case", "ours", "limit", "ratio", "goal");
@@ -346,11 +411,15 @@ void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& 
 }
 
 int usage() {
+    QStringList names;
+    for (const CaseDef& d : kCases) names << QString::fromLatin1(d.name);
     std::fprintf(stderr,
-                 "usage: brindlemark-bench [--json FILE] [--data-dir DIR] [--runs N] [--only CASE]\n"
+                 "usage: brindlemark-bench [--json FILE] [--data-dir DIR | --lifetime] [--runs N] [--only CASE]\n"
                  "  Builds a ten-year demo journal in a temporary folder (or works on a copy of DIR) and\n"
-                 "  prints each case as: case  ours  limit  ratio. --runs: timed runs per case (default 9).\n"
-                 "  --only: time just that case (startup, month_switch, range_all or stats_all), for profiling.\n");
+                 "  prints each case as: case  ours  limit  ratio. --lifetime: a thirty-year journal of three\n"
+                 "  accounts instead. --runs: timed runs per case (default 9).\n"
+                 "  --only: time just that case (%s), for profiling.\n",
+                 qPrintable(names.join(QStringLiteral(", "))));
     return 2;
 }
 
@@ -367,9 +436,14 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     args.removeFirst();
     QString jsonPath, dataDir, only;
-    int runs = 9;
+    bool lifetime = false;
+    Bench b;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
+        if (a == QLatin1String("--lifetime")) {
+            lifetime = true;
+            continue;
+        }
         if (i + 1 >= args.size()) return usage();
         if (a == QLatin1String("--json"))
             jsonPath = args[++i];
@@ -379,72 +453,66 @@ int main(int argc, char** argv) {
             dataDir = args[++i];
         else if (a == QLatin1String("--runs")) {
             bool ok = false;
-            runs = args[++i].toInt(&ok);
-            if (!ok || runs < 1) return usage();
+            b.runs = args[++i].toInt(&ok);
+            if (!ok || b.runs < 1) return usage();
         } else
             return usage();
     }
+    if (lifetime && !dataDir.isEmpty()) return usage();
+    if (!only.isEmpty() && std::none_of(std::begin(kCases), std::end(kCases), [&](const CaseDef& d) {
+            return only == QLatin1String(d.name) && d.run;
+        }))
+        return usage();
 
-    QTemporaryDir docs;
-    if (!docs.isValid()) fatal(QStringLiteral("cannot make a temporary folder"));
+    QTemporaryDir docs, emptyDocs;
+    if (!docs.isValid() || !emptyDocs.isValid()) fatal(QStringLiteral("cannot make a temporary folder"));
+    b.demoDocs = docs.path();
+    b.emptyDocs = emptyDocs.path();
     const QString home = docs.path() + QStringLiteral("/Brindlemark");
     if (!dataDir.isEmpty()) {
         if (!bm::copyFolderFiles(dataDir, home)) fatal(QStringLiteral("cannot copy %1").arg(dataDir));
         std::printf("journal: copy of %s\n", qPrintable(dataDir));
     } else {
         bm::DemoOptions o;
-        o.years = 10;
-        o.accounts = 2;
-        o.tradesPerDay = 10;
-        o.chartsEvery = 5;
+        o.years = lifetime ? 30 : 10;
+        o.accounts = lifetime ? 3 : 2;
+        o.tradesPerDay = lifetime ? 20 : 10;
+        o.chartsEvery = lifetime ? 20 : 5;
         const bm::DemoSummary s = bm::makeDemoJournal(home, o);
-        std::printf("journal: built in %.1f s\n", s.seconds);
+        std::printf("journal: %d years, %d accounts, built in %.1f s\n", o.years, o.accounts, s.seconds);
     }
-    bm::setDocumentsFolderOverride(docs.path());
+    try {
+        bm::initDataFolder(emptyDocs.path() + QStringLiteral("/Brindlemark"));
+    } catch (const bm::Error& e) {
+        fatal(e.text());
+    }
+    bm::setDocumentsFolderOverride(b.demoDocs);
     bm::setVersionFileUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/brindlemark/version.txt")));  // no network
 
-    auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     std::vector<Case> cases;
-    if (wanted("startup")) cases.push_back(measureStartup(runs));
-
-    TdbModule dm;
-    TFormMain w(dm);
-    w.FormCreate();
-    showAndSettle(&w);
-    // The integrity check reads the whole file beside the window; let it finish before timing.
-    w.waitForIntegrityCheck();
-    sqlite3* db = dm.conBrindlemark.handle();
-    const int dayRows = int(scalar(db, "SELECT COUNT(*) FROM days"));
-    std::printf("journal: %s day rows, %s trades, %s charts, %.1f MB (the brief's 2 x 252 x 10 = 5,040; the demo "
-                "makes every weekday a trading day)\n",
-                qPrintable(withCommas(dayRows)), qPrintable(withCommas(scalar(db, "SELECT COUNT(*) FROM trades"))),
-                qPrintable(withCommas(scalar(db, "SELECT COUNT(*) FROM DayCharts"))),
-                double(QFileInfo(TdbModule::databasePath()).size()) / (1024.0 * 1024.0));
-
-    if (wanted("month_switch")) cases.push_back(measureMonthSwitch(w, 2 * runs + 1));
-    if (wanted("range_all")) cases.push_back(measureRangeAll(w, runs, dayRows));
-    if (wanted("stats_all"))
-        cases.push_back(measureStatsAll(w, runs, dayRows, int(scalar(db, "SELECT COUNT(*) FROM trades"))));
-    if (only.isEmpty()) {
-        cases.push_back(notBuilt(QStringLiteral("import_nt8"), QStringLiteral("the trade import does not exist yet")));
-        Case rss(QStringLiteral("peak_rss"));
-        rss.unit = QStringLiteral("MB");
-        rss.ours = bench::peakRssMb();
-        rss.goal = QStringLiteral("<= 200 MB");
-        rss.met = rss.ours >= 0 && rss.ours <= 200;
-        rss.detail = QStringLiteral("after range All and a statistics run");
-        cases.push_back(rss);
+    for (const CaseDef& d : kCases) {
+        if (!only.isEmpty() && only != QLatin1String(d.name)) continue;
+        if (d.run) {
+            cases.push_back(d.run(b));
+        } else {
+            Case c(QString::fromLatin1(d.name));
+            c.built = false;
+            c.detail = QString::fromLatin1(d.waitingFor);
+            cases.push_back(c);
+        }
     }
 
     print(cases);
     // The integrity check that start-up begins runs on a connection of its own beside the window.
-    if (wanted("startup")) {
-        Reader check(db, QStringLiteral("PRAGMA integrity_check"));
+    if (only.isEmpty() || only == QLatin1String("startup")) {
+        Reader check(b.window().dm().conBrindlemark.handle(), QStringLiteral("PRAGMA integrity_check"));
         std::vector<double> t;
         for (int i = 0; i < 3; ++i) t.push_back(timeMs([&] { check.read(); }));
         std::printf("note: the integrity check, run beside the window after start-up, reads the whole file in %.2f ms\n", median(t));
     }
-    w.close();
+    if (b.w) b.w->close();
+    b.w.reset();
+    b.dm.reset();
     if (!jsonPath.isEmpty() && !writeJson(cases, jsonPath)) fatal(QStringLiteral("cannot write %1").arg(jsonPath));
     bm::setMessages(nullptr);
     if (shown.count > 0) {

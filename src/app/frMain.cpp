@@ -370,9 +370,10 @@ void TFormMain::FormCreate() {
             }
             handler();
         };
-        select(rbgDisplayRange, int(bm::DisplayRange::Month), [this] { rbgDisplayRangeClick(); });
+        // The day list is built once, below, when every choice and the indexes are in place.
+        select(rbgDisplayRange, int(bm::DisplayRange::Month), [this] { setNavigationEnabled(); });
         select(rbgDisplaySort, 1, [this] { rbgDisplaySortClick(); });
-        select(rbgTags, 1, [this] { rbgTagsClick(); });
+        select(rbgTags, 1, [] {});
         TagFilterText.clear();
         dm_.qryMarket.open();
         dm_.qryAccounts.open();

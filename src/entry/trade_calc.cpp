@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/error.h"
+#include "store/int_text.h"
 
 namespace bm {
 namespace {
@@ -40,12 +40,17 @@ TradeResult calcTrade(const TradeLegs& legs, double tickValue, double cost) {
     return {fees, (scalp + runner) - fees};
 }
 
-// Rounds on the shortest decimal text of the value, the digits a person reads, so that
-// 1.005 (stored in binary as 1.00499999...) goes up like 46.875 does.
+// Rounds on the digits a person reads. A computed result carries binary error far below a cent
+// (15.625 - 8.72 arrives as 6.904999999999999, 1.005 is stored as 1.00499999...), so the value
+// is first written with nine decimals, fewer where nine would reach below a double's fifteen
+// good digits, which rounds that error away; the half cent is decided on those digits.
 double roundMoney(double v) {
     if (!std::isfinite(v)) return v;
+    const double magnitude = std::fabs(v);
+    const int wholeDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+    const int decimals = std::clamp(15 - wholeDigits, 3, 9);
     char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     if (res.ec != std::errc()) return v;
     std::string text(buf, res.ptr);
 
@@ -72,51 +77,6 @@ QString formatMoney(double v, const QLocale& locale) {
     return locale.toString(roundMoney(v), 'f', 2);
 }
 
-int32_t parseLegInteger(const QString& text) {
-    const auto invalid = [&text]() {
-        return Error(QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value"));
-    };
-    QStringView t = QStringView(text).trimmed();
-    bool negative = false;
-    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) {
-        negative = t.front() == QLatin1Char('-');
-        t = t.mid(1);
-    }
-    int base = 10;
-    if (t.startsWith(QLatin1Char('$'))) {
-        base = 16;
-        t = t.mid(1);
-    } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        t = t.mid(2);
-    }
-    if (t.isEmpty()) throw invalid();
-
-    uint64_t v = 0;
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
-        int d = -1;
-        if (u >= '0' && u <= '9')
-            d = u - '0';
-        else if (base == 16 && u >= 'a' && u <= 'f')
-            d = u - 'a' + 10;
-        else if (base == 16 && u >= 'A' && u <= 'F')
-            d = u - 'A' + 10;
-        if (d < 0) throw invalid();
-        v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-        if (v > 0xFFFFFFFFull) throw invalid();
-    }
-    if (base == 16) {
-        // Hexadecimal spells the 32 bits themselves: $FFFFFFFF is -1.
-        const uint32_t bits = static_cast<uint32_t>(v);
-        return static_cast<int32_t>(negative ? 0u - bits : bits);
-    }
-    if (negative) {
-        if (v > 0x80000000ull) throw invalid();
-        return static_cast<int32_t>(0u - static_cast<uint32_t>(v));
-    }
-    if (v > 0x7FFFFFFFull) throw invalid();
-    return static_cast<int32_t>(v);
-}
+int32_t parseLegInteger(const QString& text) { return int32FromText(text); }
 
 }  // namespace bm

@@ -14,16 +14,18 @@ struct TradeResult {
     double total = 0;   // SumTotal
 };
 
-// Products of whole numbers in 32-bit arithmetic (wrapping like the original), then double.
+// Products of whole numbers in 32-bit arithmetic (wrapping, as stored results always have), then
+// double.
 TradeResult calcTrade(const TradeLegs& legs, double tickValue, double cost);
 
 // Two decimals with the locale's digit grouping, at most eight significant digits.
 QString formatMoney(double v, const QLocale& locale = QLocale());
-// The stored value: rounded to two decimals, half away from zero on the shown digits.
+// The stored value: rounded to two decimals, half away from zero on the shown digits, after
+// the binary error of the calculation has been rounded away.
 double roundMoney(double v);
 
-// StrToInt: optional sign and decimal digits (or $hex), surrounding blanks allowed.
-// Throws Error("'<text>' is not a valid integer value").
+// A leg's text read by the same reader as a save of the leg (store/int_text.h), so that
+// "Calculate" and "Save" give one verdict. Throws Error("'<text>' is not a valid integer value").
 int32_t parseLegInteger(const QString& text);
 
 }  // namespace bm

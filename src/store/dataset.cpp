@@ -9,6 +9,7 @@
 #include "platform/boolean_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "store/int_text.h"
 
 namespace bm {
 namespace {
@@ -484,13 +485,8 @@ void DataSet::setAsText(const QString& name, const QString& text) {
     bool ok = false;
     switch (def.type) {
         case FieldType::Integer: {
-            qlonglong i = t.toLongLong(&ok);
-            if (!ok) i = QLocale().toLongLong(t, &ok);
-            if (!ok && t.startsWith('$')) i = t.mid(1).toLongLong(&ok, 16);  // "$1F", as the leg edits accept
-            if (!ok && t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) i = t.mid(2).toLongLong(&ok, 16);
-            if (!ok || i < INT32_MIN || i > INT32_MAX)
-                throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, def.name));
-            setValue(f, i);
+            // The reader of the trade calculation: a text it refuses is refused here with its message.
+            setValue(f, qlonglong(int32FromText(text)));
             return;
         }
         case FieldType::Float: {

@@ -2,23 +2,51 @@
 
 #include <sqlite3.h>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace bm {
+namespace {
+
+// The check reads the whole file, so its cost grows with the journal; at the lowest priority it
+// takes only time that the window and the rest of the machine leave over, and a start-up on a
+// large journal is no slower than on a small one.
+void yieldToTheWindow() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);  // this thread only
+#endif
+}
+
+}  // namespace
 
 BackgroundIntegrityCheck::BackgroundIntegrityCheck(QObject* parent) : QObject(parent) {}
 
 BackgroundIntegrityCheck::~BackgroundIntegrityCheck() { cancel(); }
 
-void BackgroundIntegrityCheck::start(const QString& databasePath) {
+void BackgroundIntegrityCheck::start(const QString& databasePath, std::chrono::milliseconds delay) {
     cancel();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         done_ = false;
         ok_ = false;
         error_.clear();
+        hurry_ = false;
+        cancelled_ = false;
     }
     delivered_ = false;
     const QByteArray path = databasePath.toUtf8();
-    worker_ = std::thread([this, path] {
+    worker_ = std::thread([this, path, delay] {
+        yieldToTheWindow();
+        {
+            // Both connections share the engine's allocator lock: the check waits until the
+            // window has started, unless someone asks for the result or the window closes.
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait_for(lock, delay, [this] { return hurry_ || cancelled_; });
+            if (cancelled_) return;
+        }
         sqlite3* db = nullptr;
         bool ok = false;
         QString error;
@@ -28,6 +56,9 @@ void BackgroundIntegrityCheck::start(const QString& databasePath) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 conn_ = db;
+                // A cancel that came while the file was being opened finds no connection to
+                // interrupt: it must stop the check here.
+                if (cancelled_) sqlite3_interrupt(db);
             }
             sqlite3_busy_timeout(db, 2000);
             sqlite3_stmt* stmt = nullptr;
@@ -72,6 +103,11 @@ void BackgroundIntegrityCheck::deliver() {
 }
 
 void BackgroundIntegrityCheck::wait() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hurry_ = true;
+    }
+    wake_.notify_all();
     if (worker_.joinable()) worker_.join();
     deliver();
 }
@@ -80,8 +116,10 @@ void BackgroundIntegrityCheck::cancel() {
     if (!worker_.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_ = true;
         if (conn_) sqlite3_interrupt(conn_);
     }
+    wake_.notify_all();
     worker_.join();
     delivered_ = true;
 }

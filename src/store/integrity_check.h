@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -17,8 +19,11 @@ public:
     explicit BackgroundIntegrityCheck(QObject* parent = nullptr);
     ~BackgroundIntegrityCheck() override;
 
-    void start(const QString& databasePath);
-    // Blocks until the check has ended and delivers its result now (if not delivered yet).
+    // The check begins after the delay (so that it does not compete with the opening window), or
+    // at once when wait() is called.
+    void start(const QString& databasePath, std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
+    // Starts a check still waiting at once, blocks until it has ended and delivers its result now
+    // (if not delivered yet).
     void wait();
     // Stops a running check without a result.
     void cancel();
@@ -35,6 +40,9 @@ private:
     std::mutex mutex_;
     sqlite3* conn_ = nullptr;  // guarded by mutex_, for interrupting
     bool done_ = false;        // guarded by mutex_
+    bool hurry_ = false;       // guarded by mutex_: wait() wants the result now
+    bool cancelled_ = false;   // guarded by mutex_
+    std::condition_variable wake_;
     bool delivered_ = true;
     bool ok_ = false;
     QString error_;

@@ -35,6 +35,9 @@ const IndexDef kIndexes[] = {
     {"idx_trades_idnodays", "CREATE INDEX IF NOT EXISTS idx_trades_idnodays ON TRADES (IdNoDays)"},
     {"idx_trades_tradesetup", "CREATE INDEX IF NOT EXISTS idx_trades_tradesetup ON TRADES (TradeSetup)"},
     {"idx_daycharts_idnodays", "CREATE INDEX IF NOT EXISTS idx_daycharts_idnodays ON DayCharts (IdNoDays)"},
+    // The year view's statement names the year alone, which the month-first index cannot seek:
+    // without this one every year switch reads the whole days table.
+    {"idx_days_yearno_monthno", "CREATE INDEX IF NOT EXISTS idx_days_yearno_monthno ON DAYS (YEARNO, MONTHNO)"},
 };
 
 }  // namespace

@@ -71,11 +71,11 @@ TEST_F(MainWindowTest, FirstStartOpensTheCurrentMonthNewestFirstOnDayNotes) {
     EXPECT_EQ(m.rbgTags->itemIndex(), 1);
     EXPECT_EQ(m.windowTitle(), "Brindlemark");
     EXPECT_EQ(m.CurrentVersion_.count('.'), 3);
-    // Both migration flags are written off, and all five indexes exist.
+    // Both migration flags are written off, and all six indexes exist.
     const QString ini = docs.file("Startup.ini");
     EXPECT_EQ(bm::profileRead(ini, "DAYS", "Restructure", "x"), "False");
     EXPECT_EQ(bm::profileRead(ini, "ACCOUNTS", "Restructure", "x"), "False");
-    EXPECT_EQ(bmtest::countRows(dm->conBrindlemark, "sqlite_master", "type = 'index' AND name LIKE 'idx_%'"), 5);
+    EXPECT_EQ(bmtest::countRows(dm->conBrindlemark, "sqlite_master", "type = 'index' AND name LIKE 'idx_%'"), 6);
 }
 
 TEST_F(MainWindowTest, LegacyJournalGetsBothColumnsOnceAndTheFlagsStopTheMigrations) {
@@ -116,8 +116,9 @@ TEST_F(MainWindowTest, StartUpFailuresShowTheirTextAndTheWindowStillOpens) {
         EXPECT_FALSE(dm->qryDays.isActive());
         stop();
     }
-    // No database file: each start fails one step further; the empty file stays.
-    const char* expected[] = {"no such table: days", "no such table: accounts", "no such table: DAYS"};
+    // No database file: each start fails one step further; the empty file stays. The initial
+    // filters read nothing: the instruments are the first step that reads a table.
+    const char* expected[] = {"no such table: days", "no such table: accounts", "no such table: Markets"};
     for (const char* text : expected) {
         msgs.shown.clear();
         start();

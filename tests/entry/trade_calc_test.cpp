@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "platform/error.h"
+#include "store/dataset.h"
+#include "support/journal_fixture.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ TEST(TradeCalc, ResultsAsShownAndStored) {
         {"digit grouping", {1, 1, 0, 0}, 1234.5, 0, "0.00", "1,234.50", 0, 1234.5},
         {"half cent rounds up", {1, 3, 0, 0}, 15.625, 0, "0.00", "46.88", 0, 46.88},
         {"losing half cent rounds away from zero", {1, -3, 0, 0}, 15.625, 0, "0.00", "-46.88", 0, -46.88},
+        // Exact half cents that the double arithmetic lands just below (6.904999999999999).
+        {"half cent under binary error", {2, 1, 0, 0}, 7.8125, 4.36, "8.72", "6.91", 8.72, 6.91},
+        {"losing half cent under binary error", {1, -1, 0, 0}, 15.625, 3.01, "3.01", "-18.64", 3.01, -18.64},
+        {"two losing legs", {1, -1, 1, -1}, 7.8125, 4.13, "8.26", "-23.89", 8.26, -23.89},
         // 46341 * 46341 = 2,147,488,281 wraps to -2,147,479,015.
         {"leg product wraps at 32 bits", {46341, 46341, 0, 0}, 1, 0, "0.00", "-2,147,479,015.00", 0,
          -2147479015.0},
@@ -65,6 +71,11 @@ TEST(TradeCalc, RoundsOnTheDigitsAPersonReads) {
         {1e-300, 0.0, "0.00"},
         {1234567.891, 1234567.89, "1,234,567.89"},
         {123456789.125, 123456789.13, "123,456,789.13"},
+        {15.625 - 8.72, 6.91, "6.91"},      // 6.904999999999999
+        {-15.625 - 3.01, -18.64, "-18.64"},  // -18.634999999999998
+        {100.0 - 99.995, 0.01, "0.01"},     // 0.0049999999999954525: the error outlives the cancellation
+        {0.0049999, 0.0, "0.00"},           // a value truly under the half cent stays under it
+        {1234567890123.455, 1234567890123.46, "1,234,567,890,123.46"},  // beyond nine good decimals
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -110,6 +121,65 @@ TEST(LegInteger, RefusesWithTheTextItWasGiven) {
         } catch (const bm::Error& e) {
             EXPECT_EQ(e.text(), "'" + t + "' is not a valid integer value");
         }
+    }
+}
+
+// "Calculate" reads a leg with parseLegInteger, "Save" stores the edit's text with setAsText:
+// every text gets the same verdict, the same number or the same message, from both.
+TEST(LegInteger, CalculateAndSaveGiveOneVerdict) {
+    bmtest::TempDocuments docs;
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    const int day = bmtest::addDay(db, QDate(2025, 3, 5));
+    bmtest::addTrade(db, day, QStringLiteral("ES"), 0, 0, 3);
+    const struct {
+        const char* text;
+        bool accepted;
+        int32_t value;
+    } cases[] = {
+        {"7", true, 7},           {" 12 ", true, 12},        {"-4", true, -4},
+        {"-$10", true, -16},      {"$FFFFFFFF", true, -1},   {"0x1F", true, 31},
+        {"1,000", false, 0},      {"1.000", false, 0},       {"2.5", false, 0},
+        {"x", false, 0},          {"  ", false, 0},          {"2147483648", false, 0},
+        {"-2147483648", true, std::numeric_limits<int32_t>::min()},
+        {"1e3", false, 0},        {"\xd9\xa3", false, 0},  // an Arabic-Indic three
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        QString calcError, saveError;
+        int32_t calculated = 0;
+        try {
+            calculated = bm::parseLegInteger(text);
+        } catch (const bm::Error& e) {
+            calcError = e.text();
+        }
+        bm::DataSet trades(db, QStringLiteral("qryTrades"));
+        trades.setUpdateTable(QStringLiteral("trades"), QStringLiteral("IdNoTrade"));
+        trades.setSql(QStringLiteral("SELECT * FROM trades"));
+        trades.open();
+        trades.edit();
+        try {
+            trades.setAsText(QStringLiteral("ContScalp"), text);
+            trades.post();
+        } catch (const bm::Error& e) {
+            saveError = e.text();
+            trades.cancel();
+        }
+        trades.refresh();
+        const qlonglong stored = trades.value(QStringLiteral("ContScalp")).toLongLong();
+        if (c.accepted) {
+            EXPECT_EQ(calcError, QString());
+            EXPECT_EQ(saveError, QString());
+            EXPECT_EQ(calculated, c.value);
+            EXPECT_EQ(stored, c.value);
+        } else {
+            const QString message = "'" + text + "' is not a valid integer value";
+            EXPECT_EQ(calcError, message);
+            EXPECT_EQ(saveError, message);
+            EXPECT_EQ(stored, 3);  // nothing reached the file
+        }
+        db.exec(QStringLiteral("UPDATE trades SET ContScalp = 3"));
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "journal/daylist_query.h"
 #include "platform/clock.h"
+#include "store/dataset.h"
+#include "store/maintenance.h"
+#include "support/journal_fixture.h"
 
 using bm::buildDayListQuery;
 using bm::DayListState;
@@ -93,6 +96,49 @@ TEST(DayListQuery, MonthNamesAndShortDates) {
     EXPECT_EQ(bm::monthName(0), "");
     EXPECT_EQ(bm::monthName(13), "");
     EXPECT_EQ(bm::shortDateText(QDate(2024, 3, 5)), "3/5/2024");
+}
+
+// A month or a year costs what it shows, not what the journal holds: with the start-up's indexes
+// in place the database seeks the rows of the period instead of reading the whole days table.
+TEST(DayListQuery, AMonthOrAYearIsSoughtThroughAnIndex) {
+    bmtest::TempDocuments docs;
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    bm::DataSet qryTemp(db, QStringLiteral("qryTemp"));
+    bm::initializeIndexes(qryTemp);
+    const struct {
+        const char* name;
+        int range;
+        int account;
+        bool tagFilter;
+    } cases[] = {
+        {"month", 0, 0, false},
+        {"month of one account", 0, 2, false},
+        {"month with tags", 0, 0, true},
+        {"year", 1, 0, false},
+        {"year of one account", 1, 2, false},
+        {"year of one account with tags", 1, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DayListState s;
+        s.selectedMonth = 6;
+        s.selectedYear = 2021;
+        s.displayRange = c.range;
+        s.selectedAccountId = c.account;
+        s.tagFilterText = QStringLiteral("Breakout");
+        s.tagFilterOn = c.tagFilter;
+        const bm::DayListQuery q = buildDayListQuery(s);
+        bm::DataSet plan(db, QStringLiteral("plan"));
+        plan.setSql(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql);
+        for (auto it = q.params.begin(); it != q.params.end(); ++it) plan.setParam(it.key(), it.value());
+        plan.open();
+        QStringList steps;
+        for (plan.first(); !plan.eof(); plan.next()) steps << plan.asString(QStringLiteral("detail"));
+        ASSERT_FALSE(steps.isEmpty());
+        EXPECT_TRUE(steps.first().startsWith(QLatin1String("SEARCH DAYS USING INDEX"))) << steps.join(" | ").toStdString();
+        EXPECT_FALSE(steps.join(' ').contains(QLatin1String("TEMP B-TREE"))) << steps.join(" | ").toStdString();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // integrity check and the secondary indexes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -135,7 +136,7 @@ TEST_F(MaintenanceTest, IntegrityCheckPassesOnlyOnOk) {
 }
 
 const char* const kIndexNames[] = {"idx_days_monthno_yearno", "idx_days_idnoaccount", "idx_trades_idnodays",
-                                   "idx_trades_tradesetup", "idx_daycharts_idnodays"};
+                                   "idx_trades_tradesetup", "idx_daycharts_idnodays", "idx_days_yearno_monthno"};
 
 QStringList indexes(bm::Database& db) {
     DataSet q(db, QStringLiteral("q"));
@@ -146,7 +147,7 @@ QStringList indexes(bm::Database& db) {
     return names;
 }
 
-TEST_F(MaintenanceTest, InitializeIndexesCreatesTheFiveInTheirOrder) {
+TEST_F(MaintenanceTest, InitializeIndexesCreatesAllInTheirOrder) {
     db.setPath(bmtest::makeJournal(docs));
     DataSet qryTemp(db, QStringLiteral("qryTemp"));
     for (const char* name : kIndexNames) EXPECT_FALSE(bm::indexExists(qryTemp, QString::fromLatin1(name))) << name;
@@ -171,11 +172,40 @@ TEST_F(MaintenanceTest, DroppedIndexIsCreatedAgainAndASameNamedOneIsLeftAlone) {
     EXPECT_FALSE(bm::indexExists(qryTemp, QStringLiteral("idx_trades_tradesetup")));
     bm::initializeIndexes(qryTemp);
     EXPECT_TRUE(bm::indexExists(qryTemp, QStringLiteral("idx_trades_tradesetup")));
-    EXPECT_EQ(indexes(db).size(), 5);
+    EXPECT_EQ(indexes(db).size(), 6);
     EXPECT_EQ(countRows(db, QStringLiteral("sqlite_master"),
                         QStringLiteral("name = 'idx_days_idnoaccount' AND sql = "
                                        "'CREATE INDEX idx_days_idnoaccount ON days (Tags)'")),
               1);
+}
+
+// The background check waits before it reads the file; asking for its result starts it at once,
+// and a window closed meanwhile stops it without a report.
+TEST_F(MaintenanceTest, DelayedIntegrityCheckStartsOnWaitAndStopsUnreportedOnCancel) {
+    db.setPath(bmtest::makeJournal(docs));
+    for (int d = 1; d <= 5; ++d) bmtest::addDay(db, QDate(2024, 3, d));
+    const QString path = db.path();
+    db.close();
+    bm::BackgroundIntegrityCheck check;
+    QStringList reports;
+    QObject::connect(&check, &bm::BackgroundIntegrityCheck::finished, [&](bool ok, const QString& error) {
+        reports << (ok ? QStringLiteral("ok") : QStringLiteral("failed: ") + error);
+    });
+    const auto never = std::chrono::hours(24);
+
+    check.start(path, never);
+    check.wait();  // would block for a day if waiting did not start the check
+    EXPECT_EQ(reports, QStringList({"ok"}));
+    EXPECT_FALSE(check.running());
+
+    reports.clear();
+    check.start(path, never);
+    EXPECT_TRUE(check.running());
+    check.cancel();
+    EXPECT_FALSE(check.running());
+    check.wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, QStringList());
 }
 
 }  // namespace

@@ -440,6 +440,41 @@ TEST_F(EditTradeTest, ACostThatIsNoNumberIsRefusedAndTheDialogStaysOpen) {
     EXPECT_EQ(trade("SumFees", edited), "1.86");
 }
 
+// "Calculate" and "Save" read a leg's text alike: what one refuses the other refuses with the
+// same message and nothing stored, what one takes the other stores as the same number.
+TEST_F(EditTradeTest, CalculateAndSaveGiveALegTextTheSameVerdict) {
+    TfrEditTrade& d = *editTrade;
+    const struct {
+        const char* text;
+        const char* stored;  // ContScalp afterwards; "2" is the value before
+        const char* error;   // empty: accepted
+    } cases[] = {
+        {"1,000", "2", "'1,000' is not a valid integer value"},
+        {"2.5", "2", "'2.5' is not a valid integer value"},
+        {"-$10", "-16", ""},
+        {" 3 ", "3", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        seed.exec("UPDATE trades SET ContScalp = 2 WHERE IdNoTrade = ?", {edited});
+        dm->qryTrades.refresh();
+        QStringList calc, save;
+        runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+            msgs.shown.clear();
+            type(d.dbEditContScalp, c.text);
+            QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
+            calc << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
+            msgs.shown.clear();
+            type(d.dbEditContScalp, c.text);
+            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+            save << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
+            if (d.isVisible()) QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+        });
+        EXPECT_EQ(calc, QStringList({c.error, c.stored}));
+        EXPECT_EQ(save, QStringList({c.error, c.stored}));
+    }
+}
+
 TEST_F(EditTradeTest, ADayWithoutTradesOpensNoEditDialog) {
     seed.setPath(docs.file("SQBrindlemark.db"));
     const int empty = addDay(seed, QDate(2025, 3, 6), "no trades");
