@@ -11,8 +11,10 @@ QString sqlStringLiteral(const QString& s) { return '\'' + QString(s).replace('\
 
 QString tagFilterCondition(const QString& tagFilterText) {
     QStringList terms;
+    // A day's Tags hold a tag with a double quote in its written form, the quote doubled: look
+    // for that form, or such a tag would never be found.
     for (const QString& tag : readTagString(tagFilterText, false))
-        terms << QStringLiteral("INSTR(Tags, %1) > 0").arg(sqlStringLiteral(tag));
+        terms << QStringLiteral("INSTR(Tags, %1) > 0").arg(sqlStringLiteral(QString(tag).replace('"', QStringLiteral("\"\""))));
     if (terms.isEmpty()) return {};
     return QStringLiteral(" AND (") + terms.join(QStringLiteral(" AND ")) + QStringLiteral(")");
 }

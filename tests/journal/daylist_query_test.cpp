@@ -61,7 +61,8 @@ TEST(DayListQuery, TagConditionsQuoteAndSplitLikeTheNonStrictReader) {
         {"Trader's edge", " AND (INSTR(Tags, 'Trader''s') > 0 AND INSTR(Tags, 'edge') > 0)"},
         {"\"Trader's edge\"", " AND (INSTR(Tags, 'Trader''s edge') > 0)"},
         {"\"Good entry\",FOMO", " AND (INSTR(Tags, 'Good entry') > 0 AND INSTR(Tags, 'FOMO') > 0)"},
-        {"\"say \"\"no\"\"\"", " AND (INSTR(Tags, 'say \"no\"') > 0)"},
+        // A double quote is looked for as the day's Tags hold it: doubled.
+        {"\"say \"\"no\"\"\"", " AND (INSTR(Tags, 'say \"\"no\"\"') > 0)"},
         {"'; DROP TABLE days; --", " AND (INSTR(Tags, ''';') > 0 AND INSTR(Tags, 'DROP') > 0 AND INSTR(Tags, 'TABLE') > 0 AND "
                                    "INSTR(Tags, 'days;') > 0 AND INSTR(Tags, '--') > 0)"},
         {"   ", ""},
