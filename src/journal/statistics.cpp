@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "journal/daylist_query.h"
+#include "platform/clock.h"
 
 namespace bm {
 

@@ -125,7 +125,7 @@ TEST(DayListQuery, AMonthOrAYearIsSoughtThroughAnIndex) {
         DayListState s;
         s.selectedMonth = 6;
         s.selectedYear = 2021;
-        s.displayRange = c.range;
+        s.displayRange = bm::DisplayRange(c.range);
         s.selectedAccountId = c.account;
         s.tagFilterText = QStringLiteral("Breakout");
         s.tagFilterOn = c.tagFilter;

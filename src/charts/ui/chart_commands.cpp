@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QMenu>
 
+#include "platform/clock.h"
 #include "charts/ui/chart_pane.h"
 #include "charts/ui/p_newchart.h"
 #include "journal/daylist_query.h"

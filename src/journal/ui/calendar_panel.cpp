@@ -41,8 +41,8 @@ void TCalendarPanel::pnlCalendarResize() {
 
 void TCalendarPanel::RepaintCalendar() {
     // "All" has no calendar: the day list takes the room.
-    const int range = host_.dayListState().displayRange;
-    setVisible(range == 0 || range == 1);
+    const bm::DisplayRange range = host_.dayListState().displayRange;
+    setVisible(range == bm::DisplayRange::Month || range == bm::DisplayRange::Year);
     PaintBox1->update();
 }
 
@@ -72,8 +72,8 @@ void TCalendarPanel::PaintBox1Paint(bm::Canvas& c, int width, int height) {
     look.loss = st.colorLoose;
     look.colorCalendar = st.colorCalendar;
     look.panel = bm::fromQColor(palette().color(QPalette::Window));
-    if (s.displayRange == 0)
+    if (s.displayRange == bm::DisplayRange::Month)
         bm::paintMonthCalendar(c, width, height, s.selectedMonth, s.selectedYear, dayRows(), look);
-    else if (s.displayRange == 1)
+    else if (s.displayRange == bm::DisplayRange::Year)
         bm::paintYearCalendar(c, width, height, dayRows(), look);
 }

@@ -19,6 +19,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "entry/trade_calc.h"
 #include "journal/daylist_query.h"
 #include "journal/stats_source.h"

@@ -155,7 +155,7 @@ TEST(StatisticsPage, ARunWithoutTradesLeavesThePieEmptyAndNoSecondRunStartsInsid
     }
     TdbModule dm;
     bmtest::FakeHost host;
-    host.state.displayRange = 2;
+    host.state.displayRange = bm::DisplayRange::All;
     const bm::DayListQuery q = bm::buildDayListQuery(host.state);
     dm.qryDays.setSql(q.sql);
     dm.qryDays.open();
