@@ -321,13 +321,16 @@ int usage() {
 int main(int argc, char** argv) {
     bm::prepareHeadless();
     g_qtHandler = qInstallMessageHandler(quietHandler);
-    QApplication app(argc, argv);
+    // Our arguments are ours alone: Qt gets the program name only.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     applyVisualStyle(app);
     CountingMessages shown;
     bm::setMessages(&shown);
 
-    QStringList args = app.arguments();
-    args.removeFirst();
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     QString jsonPath, dataDir, only;
     int runs = 9;
     for (int i = 0; i < args.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "cli/cli_import.h"
 #include "cli/demo_journal.h"
 #include "cli/journal_setup.h"
 #include "platform/paths.h"
@@ -84,6 +85,7 @@ int runCliCommand(const QStringList& argsIn) {
         return 0;
     }
     if (cmd == QLatin1String("demo")) return runDemo(args);
+    if (cmd == QLatin1String("import")) return runImportCommand(args);
     return 2;
 }
 

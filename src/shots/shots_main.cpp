@@ -40,11 +40,14 @@ bool save(QWidget* w, const QString& outDir, const QString& name) {
 
 int main(int argc, char** argv) {
     bm::prepareHeadless();
-    QApplication app(argc, argv);
+    // Our arguments are ours alone: Qt gets the program name only.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     applyVisualStyle(app);
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlemark"));
-    QStringList args = app.arguments();
-    args.removeFirst();
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     QString dataDir;
     const int i = args.indexOf(QStringLiteral("--data-dir"));
     if (i >= 0 && i + 1 < args.size()) {
