@@ -16,6 +16,7 @@
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
 #include "entry/trade_calc.h"
+#include "import/ui/p_import.h"
 #include "journal/day_sum.h"
 #include "journal/ui/p_daynotes.h"
 #include "platform/clock.h"
@@ -121,7 +122,6 @@ QWidget* TFormMain::buildTopBar() {
         bar, bm::IconKind::Donation,
         QStringLiteral("If you enjoy my software, consider making a donation to help keep it free and updated."));
     spBtnAbout = toolButton(bar, bm::IconKind::About, QStringLiteral("License and version number"));
-    spBtnImport->setEnabled(false);    // the import window is not built yet
     spBtnSettings->setEnabled(false);  // the settings window is not built yet
     spBtnAbout->setEnabled(false);     // the about box is not built yet
     for (auto* b : {spBtnImport, spBtnSettings, spBtnDonation, spBtnAbout}) lay->addWidget(b);
@@ -129,6 +129,7 @@ QWidget* TFormMain::buildTopBar() {
     connect(spBtnNewDay, &QToolButton::clicked, this, [this] { guarded([this] { spBtnNewDayClick(); }); });
     connect(spBtnNewTrade, &QToolButton::clicked, this, [this] { guarded([this] { spBtnNewTradeClick(); }); });
     connect(spBtnDonation, &QToolButton::clicked, this, [this] { guarded([this] { spBtnDonationClick(); }); });
+    connect(spBtnImport, &QToolButton::clicked, this, [this] { guarded([this] { spBtnImportClick(); }); });
     connect(cbAccount, &QComboBox::activated, this, [this] { guarded([this] { cbAccountChange(); }); });
     return bar;
 }
@@ -715,7 +716,7 @@ void TFormMain::chartsChanged() {
 
 void TFormMain::setBusy(bool busy) {
     for (QWidget* w : std::initializer_list<QWidget*>{cbAccount, rbgDisplayRange, rbgDisplaySort, rbgTags, DBGrid1,
-                                                      spBtnNewDay, spBtnNewTrade})
+                                                      spBtnNewDay, spBtnNewTrade, spBtnImport})
         w->setEnabled(!busy);
     if (busy)
         for (QWidget* w : std::initializer_list<QWidget*>{sbMonthPrior, sbMonthNext, sbYearPrior, sbYearNext, sbCurrentDay})
@@ -725,6 +726,10 @@ void TFormMain::setBusy(bool busy) {
 }
 
 // ------------------------------------------------------------------------------- top bar
+
+void TFormMain::spBtnImportClick() {
+    if (frImport) frImport->exec();
+}
 
 void TFormMain::spBtnDonationClick() {
     bm::TaskDialogSpec task;

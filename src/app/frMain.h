@@ -20,6 +20,7 @@
 class TfrNewTrade;
 class TfrEditTrade;
 class TfrNewTradeDay;
+class TfrImport;
 class TDayNotesPage;
 
 // The main window: top bar, the day list with its filters, and the pages of the current day.
@@ -87,11 +88,13 @@ public:
 
     // --- top bar -------------------------------------------------------------------
     void spBtnDonationClick();
+    void spBtnImportClick();
 
     // --- the dialogs, created after the main window --------------------------------
     TfrNewTrade* frNewTrade = nullptr;
     TfrEditTrade* frEditTrade = nullptr;
     TfrNewTradeDay* frNewTradeDay = nullptr;
+    TfrImport* frImport = nullptr;
 
     // --- controls ------------------------------------------------------------------
     QToolButton* spBtnNewDay = nullptr;

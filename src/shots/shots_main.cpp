@@ -15,6 +15,7 @@
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
+#include "import/ui/p_import.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -109,6 +110,12 @@ int main(int argc, char** argv) {
         ok &= save(windows->newTradeDay.get(), outDir, "TfrNewTradeDay");
         windows->newTradeDay->btnCancelClick();
     }
+    // The import window with a file chosen, on its NinjaTrader page.
+    windows->import->show();
+    windows->import->editFilePath->setText(QDir(docs.path()).filePath(QStringLiteral("NinjaTrader 8/trades.csv")));
+    ok &= save(windows->import.get(), outDir, "TfrImport");
+    windows->import->SpeedButton1Click();
+
     // The donation question, shown by the real message layer and answered No once grabbed.
     bm::QtMessages qtMessages;
     bm::setMessages(&qtMessages);
