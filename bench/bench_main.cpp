@@ -19,6 +19,7 @@
 #include "app/app_setup.h"
 #include "app/frMain.h"
 #include "bench_stats.h"
+#include "import_bench.h"
 #include "cli/demo_journal.h"
 #include "journal/daylist_query.h"
 #include "platform/clock.h"
@@ -66,6 +67,7 @@ struct Case {
     QString goal;       // the target, as text
     bool met = true;
     QString detail;     // what was measured, for the reader of the table
+    double perSecond = -1;  // rows a second, where the case counts rows
 };
 
 // Shows a window and processes events until it is exposed and its first paint has landed.
@@ -251,6 +253,21 @@ Case measureRangeAll(TFormMain& w, int runs, int dayRows) {
     return c;
 }
 
+// 10,000 NinjaTrader lines, every trade committed with its day's sum as it is read.
+Case measureImport(bm::Database& db, int runs) {
+    const bench::ImportFigures f = bench::measureImportNt8(db, runs);
+    if (!f.failure.isEmpty()) fatal(QStringLiteral("import_nt8: ") + f.failure);
+    Case c(QStringLiteral("import_nt8"));
+    c.ours = f.oursMs;
+    c.limit = f.limitMs;
+    c.goal = QStringLiteral(">= 25,000 trades/s, aim <= 10x");
+    const double perSecond = f.trades / (f.oursMs / 1000.0);
+    c.met = perSecond >= 25000;
+    c.detail = QStringLiteral("%1 trades, %2 trades/s").arg(withCommas(f.trades), withCommas(qint64(perSecond)));
+    c.perSecond = perSecond;
+    return c;
+}
+
 Case notBuilt(const QString& name, const QString& what) {
     Case c(name);
     c.built = false;
@@ -292,6 +309,7 @@ bool writeJson(const std::vector<Case>& cases, const QString& path) {
                 o.insert(QStringLiteral("ratio"), c.ours / c.limit);
             }
             o.insert(QStringLiteral("unit"), c.unit);
+            if (c.perSecond >= 0) o.insert(QStringLiteral("trades_per_s"), c.perSecond);
         }
         all.insert(c.name, o);
     }
@@ -312,7 +330,7 @@ int usage() {
                  "usage: brindlemark-bench [--json FILE] [--data-dir DIR] [--runs N] [--only CASE]\n"
                  "  Builds a ten-year demo journal in a temporary folder (or works on a copy of DIR) and\n"
                  "  prints each case as: case  ours  limit  ratio. --runs: timed runs per case (default 9).\n"
-                 "  --only: time just that case (startup, month_switch or range_all), for profiling.\n");
+                 "  --only: time just that case (startup, month_switch, range_all or import_nt8), for profiling.\n");
     return 2;
 }
 
@@ -387,9 +405,9 @@ int main(int argc, char** argv) {
 
     if (wanted("month_switch")) cases.push_back(measureMonthSwitch(w, 2 * runs + 1));
     if (wanted("range_all")) cases.push_back(measureRangeAll(w, runs, dayRows));
+    if (wanted("import_nt8")) cases.push_back(measureImport(dm.conBrindlemark, runs));
     if (only.isEmpty()) {
         cases.push_back(notBuilt(QStringLiteral("stats_all"), QStringLiteral("the statistics page does not exist yet")));
-        cases.push_back(notBuilt(QStringLiteral("import_nt8"), QStringLiteral("the trade import does not exist yet")));
         Case rss(QStringLiteral("peak_rss"));
         rss.unit = QStringLiteral("MB");
         rss.ours = bench::peakRssMb();

@@ -135,6 +135,9 @@ Outcome runImport(Platform platform, const QString& path, const QString& dateFor
     try {
         TextLines lines(path);
         size = lines.size();
+        // The day of every trade is looked up by date and account; without an index each look-up
+        // reads every day of the account, notes and all, and a long journal imports at a crawl.
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_days_date_idnoaccount ON days (Date, IdNoAccount)"));
         sink.progress(0, size);
         switch (platform) {
             case Platform::NinjaTrader:
