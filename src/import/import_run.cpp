@@ -17,6 +17,9 @@ namespace bm::imp {
 
 namespace {
 
+constexpr int kImportCheckpointPages = 20000;  // about 80 MB of log at most
+constexpr int kDefaultCheckpointPages = 1000;  // SQLite's own
+
 int columnIndex(sqlite3_stmt* stmt, const char* name) {
     for (int c = 0; c < sqlite3_column_count(stmt); ++c)
         if (sqlite3_stricmp(sqlite3_column_name(stmt, c), name) == 0) return c;
@@ -132,12 +135,17 @@ Outcome runImport(Platform platform, const QString& path, const QString& dateFor
     Outcome outcome = Outcome::Stopped;
     QString failure;
     qint64 size = 0;
+    bool restoreCheckpoint = false;
     try {
         TextLines lines(path);
         size = lines.size();
         // The day of every trade is looked up by date and account; without an index each look-up
         // reads every day of the account, notes and all, and a long journal imports at a crawl.
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_days_date_idnoaccount ON days (Date, IdNoAccount)"));
+        // Every trade is its own commit; folding the log back into the file after every few
+        // hundred of them would cost more than the trades. Each commit stays as durable as before.
+        sqlite3_wal_autocheckpoint(db.handle(), kImportCheckpointPages);
+        restoreCheckpoint = true;
         sink.progress(0, size);
         switch (platform) {
             case Platform::NinjaTrader:
@@ -154,6 +162,10 @@ Outcome runImport(Platform platform, const QString& path, const QString& dateFor
         failure = e.text();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
+    }
+    if (restoreCheckpoint) {
+        sqlite3_wal_autocheckpoint(db.handle(), kDefaultCheckpointPages);
+        sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
     // FinishImport
     sink.progress(size, size);
