@@ -135,3 +135,32 @@ TEST(ImportRun, AReadOnlyJournalEndsTheRunWithTheEngineMessage) {
     EXPECT_EQ(j.run(Platform::Tradovate, kTradovateHeader + QByteArray(kTradovateRow)), Outcome::Completed);
     EXPECT_EQ(bmtest::countRows(j.db, "trades"), 1);
 }
+
+// Another program takes the journal for writing in the middle of a run: the run stops with the
+// engine's message after its wait, and the trades written before stay with their sums.
+TEST(ImportRun, AJournalLockedMidRunStopsAndKeepsTheRowsBefore) {
+    bmtest::ImportJournal j;
+    bm::Database other;
+    other.setPath(j.db.path());
+    struct LockingSink final : bm::imp::ImportSink {
+        bmtest::RecordingSink& inner;
+        bm::Database& other;
+        int rows = 0;
+        LockingSink(bmtest::RecordingSink& i, bm::Database& o) : inner(i), other(o) {}
+        void progress(qint64 p, qint64 m) override { inner.progress(p, m); }
+        void processEvents() override {
+            if (++rows == 2) other.exec("BEGIN IMMEDIATE");
+        }
+        void information(const QString& t) override { inner.information(t); }
+        void warning(const QString& t) override { inner.warning(t); }
+        void error(const QString& t) override { inner.error(t); }
+        bool confirmOkCancel(const QString& t) override { return inner.confirmOkCancel(t); }
+        void finished() override { inner.finished(); }
+    } sink(j.sink, other);
+    const QByteArray file = kTradovateHeader + QByteArray(kTradovateRow) + kTradovateRow + kTradovateRow;
+    EXPECT_EQ(bm::imp::runImport(Platform::Tradovate, j.write(file), "DD.MM.YYYY", j.db, 0, sink), Outcome::Stopped);
+    EXPECT_EQ(j.sink.shown, QStringList{"error: database is locked"});
+    other.exec("ROLLBACK");
+    EXPECT_EQ(j.trades(), QStringList{"2025-02-27|MES|4500.25|4501.5|6.25|1|5|1|"});
+    EXPECT_EQ(j.wrongSums(), QStringList());
+}
