@@ -21,6 +21,7 @@
 #include "journal/ui/statistics_page.h"
 #include "settings/update_check.h"
 #include "bench_stats.h"
+#include "import_bench.h"
 #include "cli/demo_journal.h"
 #include "cli/journal_setup.h"
 #include "journal/daylist_query.h"
@@ -70,6 +71,7 @@ struct Case {
     QString goal;       // the target, as text
     bool met = true;
     QString detail;     // what was measured, for the reader of the table
+    double perSecond = -1;  // rows a second, where the case counts rows
 };
 
 // Shows a window and processes events until it is exposed and its first paint has landed.
@@ -335,6 +337,21 @@ Case measureStatsAll(Bench& b) {
     return c;
 }
 
+// 10,000 NinjaTrader lines, every trade committed with its day's sum as it is read.
+Case measureImport(Bench& b) {
+    const bench::ImportFigures f = bench::measureImportNt8(b.window().dm().conBrindlemark, b.runs);
+    if (!f.failure.isEmpty()) fatal(QStringLiteral("import_nt8: ") + f.failure);
+    Case c(QStringLiteral("import_nt8"));
+    c.ours = f.oursMs;
+    c.limit = f.limitMs;
+    c.goal = QStringLiteral(">= 25,000 trades/s, aim <= 10x");
+    const double perSecond = f.trades / (f.oursMs / 1000.0);
+    c.met = perSecond >= 25000;
+    c.detail = QStringLiteral("%1 trades, %2 trades/s").arg(withCommas(f.trades), withCommas(qint64(perSecond)));
+    c.perSecond = perSecond;
+    return c;
+}
+
 Case peakRss(Bench&) {
     Case c(QStringLiteral("peak_rss"));
     c.unit = QStringLiteral("MB");
@@ -357,7 +374,7 @@ const CaseDef kCases[] = {
     {"month_switch", measureMonthSwitch, nullptr},
     {"range_all", measureRangeAll, nullptr},
     {"stats_all", measureStatsAll, nullptr},
-    {"import_nt8", nullptr, "the trade import does not exist yet"},
+    {"import_nt8", measureImport, nullptr},
     {"peak_rss", peakRss, nullptr},
 };
 
@@ -395,6 +412,7 @@ bool writeJson(const std::vector<Case>& cases, const QString& path) {
                 o.insert(QStringLiteral("ratio"), c.ours / c.limit);
             }
             o.insert(QStringLiteral("unit"), c.unit);
+            if (c.perSecond >= 0) o.insert(QStringLiteral("trades_per_s"), c.perSecond);
         }
         all.insert(c.name, o);
     }
@@ -428,13 +446,16 @@ int usage() {
 int main(int argc, char** argv) {
     bm::prepareHeadless();
     g_qtHandler = qInstallMessageHandler(quietHandler);
-    QApplication app(argc, argv);
+    // Our arguments are ours alone: Qt gets the program name only.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     applyVisualStyle(app);
     CountingMessages shown;
     bm::setMessages(&shown);
 
-    QStringList args = app.arguments();
-    args.removeFirst();
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     QString jsonPath, dataDir, only;
     bool lifetime = false;
     Bench b;

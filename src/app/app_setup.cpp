@@ -9,6 +9,7 @@
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
+#include "import/ui/p_import.h"
 #include "journal/ui/p_daynotes.h"
 #include "store/p_dbmodule.h"
 #include "widgets/icons.h"
@@ -16,6 +17,7 @@
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows() {
     // Dialogs first: they refer to the main window and the data module.
+    import.reset();
     editTrade.reset();
     newTradeDay.reset();
     newTrade.reset();
@@ -70,6 +72,8 @@ std::unique_ptr<AppWindows> createWindows() {
     w->main->frNewTrade = w->newTrade.get();
     w->main->frNewTradeDay = w->newTradeDay.get();
     w->main->frEditTrade = w->editTrade.get();
+    w->import = std::make_unique<TfrImport>(*w->dm, *w->main, w->main.get());
+    w->main->frImport = w->import.get();
     TDayNotesPage* notes = w->main->dayNotes;
     w->newTradeDay->loadTemplate = [notes] { notes->LoadTemplateForNewDay(); };
     return w;

@@ -8,6 +8,7 @@ class TFormMain;
 class TfrNewTrade;
 class TfrEditTrade;
 class TfrNewTradeDay;
+class TfrImport;
 
 // Every window of the program, created once in a fixed order and kept until the end.
 struct AppWindows {
@@ -16,6 +17,7 @@ struct AppWindows {
     std::unique_ptr<TfrNewTrade> newTrade;
     std::unique_ptr<TfrNewTradeDay> newTradeDay;
     std::unique_ptr<TfrEditTrade> editTrade;
+    std::unique_ptr<TfrImport> import;
     AppWindows();
     ~AppWindows();
 };

@@ -20,6 +20,7 @@
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
 #include "entry/trade_calc.h"
+#include "import/ui/p_import.h"
 #include "journal/day_sum.h"
 #include "journal/ui/p_daynotes.h"
 #include "platform/boolean_text.h"
@@ -124,7 +125,6 @@ QWidget* TFormMain::buildTopBar() {
         bar, bm::IconKind::Donation,
         QStringLiteral("If you enjoy my software, consider making a donation to help keep it free and updated."));
     spBtnAbout = toolButton(bar, bm::IconKind::About, QStringLiteral("License and version number"));
-    spBtnImport->setEnabled(false);    // the import window is not built yet
     for (auto* b : {spBtnImport, spBtnSettings, spBtnDonation, spBtnAbout}) lay->addWidget(b);
 
     connect(spBtnNewDay, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnNewDayClick(); }); });
@@ -133,6 +133,7 @@ QWidget* TFormMain::buildTopBar() {
     connect(cbAccount, &QComboBox::activated, this, [this] { bm::guard([this] { cbAccountChange(); }); });
     connect(spBtnSettings, &QToolButton::clicked, this, [this] { bm::guard([this] { settingsDialog()->Execute(); }); });
     connect(spBtnAbout, &QToolButton::clicked, this, [this] { bm::guard([this] { aboutDialog()->exec(); }); });
+    connect(spBtnImport, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnImportClick(); }); });
     return bar;
 }
 
@@ -748,7 +749,7 @@ void TFormMain::chartsChanged() {
 
 void TFormMain::setBusy(bool busy) {
     for (QWidget* w : std::initializer_list<QWidget*>{cbAccount, rbgDisplayRange, rbgDisplaySort, rbgTags, DBGrid1,
-                                                      spBtnNewDay, spBtnNewTrade, spBtnAddTag, btnFilterTags})
+                                                      spBtnNewDay, spBtnNewTrade, spBtnAddTag, btnFilterTags, spBtnImport})
         w->setEnabled(!busy);
     if (busy)
         for (QWidget* w : std::initializer_list<QWidget*>{sbMonthPrior, sbMonthNext, sbYearPrior, sbYearNext, sbCurrentDay})
@@ -758,6 +759,10 @@ void TFormMain::setBusy(bool busy) {
 }
 
 // ------------------------------------------------------------------------------- top bar
+
+void TFormMain::spBtnImportClick() {
+    if (frImport) frImport->exec();
+}
 
 void TFormMain::spBtnDonationClick() {
     bm::TaskDialogSpec task;

@@ -20,6 +20,7 @@
 class TfrNewTrade;
 class TfrEditTrade;
 class TfrNewTradeDay;
+class TfrImport;
 class TDayNotesPage;
 class TfrSelectTag;
 class TfrTagSelection;
@@ -105,6 +106,7 @@ public:
     void spBtnDonationClick();
     void spBtnAddTagClick();
     void btnFilterTagsClick();
+    void spBtnImportClick();
 
     // --- the dialogs, created after the main window --------------------------------
     TfrNewTrade* frNewTrade = nullptr;
@@ -116,6 +118,7 @@ public:
     TfrAbout* frAbout = nullptr;
     TFrSettings* settingsDialog();
     TfrAbout* aboutDialog();
+    TfrImport* frImport = nullptr;
 
     // --- controls ------------------------------------------------------------------
     QToolButton* spBtnNewDay = nullptr;

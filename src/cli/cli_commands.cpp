@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/cli_stats.h"
+#include "cli/cli_import.h"
 #include "cli/demo_journal.h"
 #include "cli/journal_setup.h"
 #include "platform/paths.h"
@@ -103,6 +104,7 @@ int runCliCommand(const QStringList& argsIn) {
     if (cmd == QLatin1String("demo")) return runDemo(args);
     if (cmd == QLatin1String("backup")) return runBackup(args);
     if (cmd == QLatin1String("stats")) return runStats(args);
+    if (cmd == QLatin1String("import")) return runImportCommand(args);
     return 2;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_import.h"
 #include "cli/cli_stats.h"
 #include "platform/error.h"
 #include "platform/headless.h"
@@ -18,8 +19,8 @@ void usage() {
                  "      Creates the data folder with an empty journal, the tag lists and a day-note\n"
                  "      template; never overwrites what exists. DIR defaults to the journal's own\n"
                  "      data folder (Documents/Brindlemark).\n"
-                 "%s%s",
-                 bm::cliExtraUsage(), bm::cliStatsUsage());
+                 "%s%s%s",
+                 bm::cliExtraUsage(), bm::cliStatsUsage(), bm::importUsage());
 }
 
 }  // namespace
@@ -27,9 +28,13 @@ void usage() {
 int main(int argc, char** argv) {
     // Gui for the note documents (fonts); no window is shown.
     bm::prepareHeadless();
-    QGuiApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
+    // The command line is ours: Qt gets the program name only, so that "--platform" or "-style"
+    // among our arguments is never taken for one of its own options.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         usage();
         return args.isEmpty() ? 2 : 0;

@@ -20,6 +20,7 @@
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
 #include "journal/ui/statistics_page.h"
+#include "import/ui/p_import.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -51,10 +52,13 @@ bool save(QWidget* w, const QString& outDir, const QString& name) {
 
 int main(int argc, char** argv) {
     bm::prepareHeadless();
-    QApplication app(argc, argv);
+    // Our arguments are ours alone: Qt gets the program name only.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     setUpApplication(app);
-    QStringList args = app.arguments();
-    args.removeFirst();
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     QString dataDir;
     const int i = args.indexOf(QStringLiteral("--data-dir"));
     if (i >= 0 && i + 1 < args.size()) {
@@ -177,6 +181,12 @@ int main(int argc, char** argv) {
         ok &= save(a, outDir, "TfrAbout");
         a->hide();
     }
+    // The import window with a file chosen, on its NinjaTrader page.
+    windows->import->show();
+    windows->import->editFilePath->setText(QDir(docs.path()).filePath(QStringLiteral("NinjaTrader 8/trades.csv")));
+    ok &= save(windows->import.get(), outDir, "TfrImport");
+    windows->import->SpeedButton1Click();
+
     // The donation question, shown by the real message layer and answered No once grabbed.
     bm::QtMessages qtMessages;
     bm::setMessages(&qtMessages);

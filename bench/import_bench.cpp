@@ -1,0 +1,146 @@
+#include "import_bench.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "bench_stats.h"
+#include "import/fields.h"
+#include "import/import_run.h"
+#include "import/text_lines.h"
+#include "store/database.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int kTrades = 10000;
+
+class QuietSink final : public bm::imp::ImportSink {
+public:
+    QString shown;
+    void progress(qint64, qint64) override {}
+    void processEvents() override {}
+    void information(const QString& t) override {
+        if (t != QLatin1String("Import complete")) shown += t;
+    }
+    void warning(const QString& t) override { shown += t; }
+    void error(const QString& t) override { shown += t; }
+    bool confirmOkCancel(const QString& t) override {
+        shown += t;
+        return false;
+    }
+    void finished() override {}
+};
+
+qint64 count(bm::Database& db, const char* sql) {
+    sqlite3_stmt* s = db.prepare(QString::fromLatin1(sql));
+    const qint64 n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_reset(s);
+    return n;
+}
+
+// Twenty trades a weekday from January 2025 on, in the European shape (";" and decimal commas).
+void writeExport(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write("Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;Exit time;"
+            "Entry name;Exit name;Profit;Cum. net profit;Commission;MAE;MFE;ETD;Bars;\r\n");
+    QDate day(2025, 1, 1);
+    for (int i = 0; i < kTrades; ++i) {
+        if (i % 20 == 0) {
+            day = day.addDays(1);
+            while (day.dayOfWeek() > 5) day = day.addDays(1);
+        }
+        const int ticks = i % 13 - 5;
+        const double entry = 4500.25 + (i % 40) * 0.25;
+        const QString line =
+            QStringLiteral("%1;MES 03-25;Sim101;;%2;%3;%4;%5;%6 10:%7:04;%6 10:%7:59;Entry;Exit;%8 $;0 $;0,62 $;0 $;0 $;0 $;3;\r\n")
+                .arg(i + 1)
+                .arg(i % 2 ? QStringLiteral("Long") : QStringLiteral("Short"))
+                .arg(1 + i % 3)
+                .arg(QString::number(entry, 'f', 2).replace('.', ','))
+                .arg(QString::number(entry + (i % 2 ? ticks : -ticks) * 0.25, 'f', 2).replace('.', ','))
+                .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
+                .arg(i % 60, 2, 10, QLatin1Char('0'))
+                .arg(QString::number(ticks * 1.25 * (1 + i % 3), 'f', 2).replace('.', ','));
+        f.write(line.toUtf8());
+    }
+}
+
+// The least work for the same rows: every line parsed as the importer parses it, every trade
+// inserted with one prepared statement in a single transaction, no day look-up, no day sum.
+int parseAndInsert(bm::Database& db, const QString& path, qint64 dayId) {
+    bm::imp::TextLines lines(path);
+    QString line;
+    lines.next(line);
+    const QChar delim = QLatin1Char(';');
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    sqlite3_stmt* ins = db.prepare(QStringLiteral(
+        "INSERT INTO trades (IdNoDays, Market, PriceEntry, SumTotal, LongOrShort, TicksScalp, ContScalp, SumFees) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    int n = 0;
+    while (lines.next(line)) {
+        const QStringList f = bm::imp::SplitPlain(line, delim);
+        const auto date = bm::imp::ParseImportDate(bm::imp::TextBeforeBlank(f[8]), QStringLiteral("DD.MM.YYYY"));
+        const QChar sep = bm::imp::DetectDecimalSeparator(f[6]);
+        auto num = [&](int i) { return bm::imp::ToNumber(bm::imp::NormalizeNumberText(f[i], sep), sep).value_or(0); };
+        const double entry = num(6), exit = num(7);
+        const bool isLong = f[4].trimmed().toUpper() == QLatin1String("LONG");
+        const QByteArray market = bm::imp::TextBeforeBlank(f[1]).toUtf8();
+        sqlite3_bind_int64(ins, 1, date ? dayId : 0);
+        sqlite3_bind_text(ins, 2, market.constData(), int(market.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins, 3, entry);
+        sqlite3_bind_double(ins, 4, num(12));
+        sqlite3_bind_int(ins, 5, isLong ? 1 : 0);
+        sqlite3_bind_int64(ins, 6, bm::imp::TicksFromDifference(isLong ? exit - entry : entry - exit, 0.25));
+        sqlite3_bind_int(ins, 7, bm::imp::ToWholeNumber(f[5].trimmed()).value_or(0));
+        sqlite3_bind_double(ins, 8, num(14));
+        db.run(ins);
+        ++n;
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    return n;
+}
+
+}  // namespace
+
+ImportFigures measureImportNt8(bm::Database& db, int runs) {
+    ImportFigures r;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/trades.csv");
+    writeExport(path);
+    const qint64 account = count(db, "SELECT IFNULL(MIN(IdNoAccount), 0) FROM Accounts");
+    std::vector<double> ours, limit;
+    for (int i = 0; i <= runs; ++i) {
+        const qint64 before = count(db, "SELECT COUNT(*) FROM trades");
+        QuietSink sink;
+        const double o = timeMs([&] {
+            bm::imp::runImport(bm::imp::Platform::NinjaTrader, path, QStringLiteral("DD.MM.YYYY"), db, int(account),
+                               sink);
+        });
+        const qint64 added = count(db, "SELECT COUNT(*) FROM trades") - before;
+        if (!sink.shown.isEmpty() || added != kTrades) {
+            r.failure = QStringLiteral("the import wrote %1 of %2 trades; shown: %3").arg(added).arg(kTrades).arg(sink.shown);
+            return r;
+        }
+        const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");
+        int got = 0;
+        const double l = timeMs([&] { got = parseAndInsert(db, path, 1); });
+        db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
+        if (got != kTrades) {
+            r.failure = QStringLiteral("the limit read %1 of %2 trades").arg(got).arg(kTrades);
+            return r;
+        }
+        if (i == 0) continue;  // warm-up
+        ours.push_back(o);
+        limit.push_back(l);
+    }
+    r.oursMs = median(ours);
+    r.limitMs = median(limit);
+    r.trades = kTrades;
+    return r;
+}
+
+}  // namespace bench

@@ -1,0 +1,151 @@
+#include "cli/cli_import.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+#include "import/import_run.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "settings/settings_values.h"
+#include "store/database.h"
+#include "store/dataset.h"
+#include "store/maintenance.h"
+
+namespace bm {
+
+const char* importUsage() {
+    return "  brindlemark-cli import --platform ninjatrader|tradovate|rithmic [--date-format FMT]\n"
+           "                        [--account ID] [--yes] [--data-dir DIR] FILE\n"
+           "      Imports a platform's trade export into the journal, as the import window does, and\n"
+           "      prints its messages one per line. --yes answers OK when a market is missing\n"
+           "      (otherwise Cancel); --account files the days under that account (default 0);\n"
+           "      --date-format defaults to the one last chosen in the window. Exit 0 when the import\n"
+           "      completed, 1 when it stopped.\n";
+}
+
+namespace {
+
+int usageError(const QString& text) {
+    std::fprintf(stderr, "brindlemark-cli import: %s\n", qPrintable(text));
+    return 2;
+}
+
+// One message a line, so a script can read them.
+QByteArray oneLine(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t.toUtf8();
+}
+
+class ConsoleSink final : public imp::ImportSink {
+public:
+    explicit ConsoleSink(bool yes) : yes_(yes) {}
+    void progress(qint64 position, qint64 maximum) override {
+        ++rows_;
+        // Small files import in a blink; a long one says how far it is.
+        if (rows_ % 5000 != 0 || maximum <= 0) return;
+        std::fprintf(stderr, "%lld lines read (%d%%)\n", rows_, int(position * 100 / maximum));
+    }
+    void processEvents() override {}
+    void information(const QString& t) override { say(t); }
+    void warning(const QString& t) override { say(t); }
+    void error(const QString& t) override { say(t); }
+    bool confirmOkCancel(const QString& t) override {
+        say(t);
+        return yes_;
+    }
+    void finished() override {}
+
+private:
+    void say(const QString& t) {
+        std::printf("%s\n", oneLine(t).constData());
+        std::fflush(stdout);
+    }
+    bool yes_;
+    long long rows_ = 0;
+};
+
+// The start-up maintenance of the journal: the one-shot migrations, then the indexes.
+void prepareJournal(Database& db, DataSet& temp, const QString& home) {
+    const Settings s = readSettings(home);
+    const QString startupIni = startupFile(home);
+    if (s.restructureDays) restructureDaysDatabase(db, startupIni);
+    if (s.restructureAccounts) restructureAccountsDatabase(db, startupIni);
+    db.open();
+    // A file without the journal's tables is no journal: refuse it before anything is written.
+    db.exec(QStringLiteral("SELECT IdNoDays, Date, SumTrades, IdNoAccount FROM days LIMIT 0"));
+    db.exec(QStringLiteral("SELECT IdNoDays, SumTotal FROM trades LIMIT 0"));
+    db.exec(QStringLiteral("SELECT TickId, TickSize FROM markets LIMIT 0"));
+    initializeIndexes(temp);
+}
+
+}  // namespace
+
+int runImportCommand(const QStringList& args) {
+    QString platformName, dateFormat, file, home = dataFolder();
+    bool haveFormat = false, yes = false, haveFile = false, optionsEnd = false;
+    int account = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        if (!optionsEnd && a == QLatin1String("--")) {
+            optionsEnd = true;
+        } else if (!optionsEnd && a == QLatin1String("--platform")) {
+            if (!value(platformName)) return usageError(QStringLiteral("--platform needs a value"));
+        } else if (!optionsEnd && a == QLatin1String("--date-format")) {
+            if (!value(dateFormat)) return usageError(QStringLiteral("--date-format needs a value"));
+            haveFormat = true;
+        } else if (!optionsEnd && a == QLatin1String("--data-dir")) {
+            if (!value(home)) return usageError(QStringLiteral("--data-dir needs a value"));
+        } else if (!optionsEnd && a == QLatin1String("--account")) {
+            QString text;
+            bool ok = value(text);
+            if (ok) account = text.toInt(&ok);
+            if (!ok || account < 0) return usageError(QStringLiteral("--account needs an account id (0 or more)"));
+        } else if (!optionsEnd && a == QLatin1String("--yes")) {
+            yes = true;
+        } else if (haveFile) {
+            return usageError(QStringLiteral("one file only, not also '%1'").arg(a));
+        } else {
+            file = a;
+            haveFile = true;
+        }
+    }
+    imp::Platform platform;
+    if (platformName == QLatin1String("ninjatrader"))
+        platform = imp::Platform::NinjaTrader;
+    else if (platformName == QLatin1String("tradovate"))
+        platform = imp::Platform::Tradovate;
+    else if (platformName == QLatin1String("rithmic"))
+        platform = imp::Platform::Rithmic;
+    else
+        return usageError(QStringLiteral("--platform must be ninjatrader, tradovate or rithmic"));
+    if (!haveFile || file.isEmpty()) return usageError(QStringLiteral("which file?"));
+    if (!QFileInfo(file).isFile()) {
+        std::printf("File does not exists\n");
+        return 2;
+    }
+
+    const QString dbPath = joinPath(home, QStringLiteral("SQBrindlemark.db"));
+    if (!QFileInfo(dbPath).isFile()) return usageError(QStringLiteral("no journal at %1").arg(dbPath));
+    Database db;
+    db.setPath(dbPath);
+    DataSet temp(db, QStringLiteral("qryTemp"));
+    try {
+        prepareJournal(db, temp, home);
+    } catch (const Error& e) {
+        return usageError(QStringLiteral("cannot use the journal %1: %2").arg(dbPath, e.text()));
+    }
+    if (!haveFormat)
+        dateFormat = profileRead(settingsFile(home), QStringLiteral("Import"), QStringLiteral("NT8DateFormat"),
+                                 QStringLiteral("DD.MM.YYYY"));
+    ConsoleSink sink(yes);
+    return imp::runImport(platform, file, dateFormat, db, account, sink) == imp::Outcome::Completed ? 0 : 1;
+}
+
+}  // namespace bm

@@ -1,0 +1,243 @@
+#include "import/fields.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/error.h"
+
+namespace bm::imp {
+
+QString TextBeforeBlank(const QString& text) {
+    const qsizetype i = text.indexOf(QLatin1Char(' '));
+    return i < 0 ? text : text.left(i);
+}
+
+QString DayDateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QChar DetectDecimalSeparator(const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('$')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    t = t.trimmed();
+    const bool dot = t.contains(QLatin1Char('.'));
+    const bool comma = t.contains(QLatin1Char(','));
+    if (dot && !comma) return QLatin1Char('.');
+    if (comma && !dot) return QLatin1Char(',');
+    return QChar();
+}
+
+QString NormalizeNumberText(const QString& text, QChar separator) {
+    QString t = text.trimmed();
+    if (t.contains(QLatin1Char('(')) && t.contains(QLatin1Char(')'))) {
+        t.remove(t.indexOf(QLatin1Char('(')), 1);
+        t.remove(t.indexOf(QLatin1Char(')')), 1);
+        t.prepend(QLatin1Char('-'));
+    }
+    t.remove(QLatin1Char('$')).remove(QLatin1Char(' '));
+    if (separator != QLatin1Char('.')) t.replace(QLatin1Char('.'), separator);
+    return t;
+}
+
+namespace {
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool allDigits(const QString& s) {
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (!isDigit(c)) return false;
+    return true;
+}
+
+// Whole number or -1, as a fixed-position piece of a date is read.
+int pieceOrMinus(const QString& s) { return ToWholeNumber(s).value_or(-1); }
+
+std::optional<QDate> makeDate(int y, int m, int d) {
+    if (y < 1 || y > 9999) return std::nullopt;
+    const QDate date(y, m, d);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+// A one- or two-digit year lies within 50 years before and 49 years after the current year.
+int windowYear(int twoDigits) {
+    const int base = bm::today().year() - 50;
+    int y = base - base % 100 + twoDigits;
+    if (y < base) y += 100;
+    return y;
+}
+
+// day - month name - year, with the user's abbreviated month names, letter case ignored.
+std::optional<QDate> readWithMonthName(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() != 3) return std::nullopt;
+    const QString day = parts[0].trimmed(), name = parts[1].trimmed(), year = parts[2].trimmed();
+    if (!allDigits(day) || day.size() > 2 || !allDigits(year) || year.size() > 4 || name.isEmpty())
+        return std::nullopt;
+    const QLocale locale;
+    int month = 0;
+    for (int m = 1; m <= 12 && month == 0; ++m)
+        if (name.compare(locale.monthName(m, QLocale::ShortFormat), Qt::CaseInsensitive) == 0) month = m;
+    if (month == 0) return std::nullopt;
+    int y = year.toInt();
+    if (year.size() <= 2) y = windowYear(y);
+    return makeDate(y, month, day.toInt());
+}
+
+struct FixedRule {
+    const char* name;
+    int day, month, year, yearLen;  // 1-based start positions; day and month are two characters
+};
+constexpr FixedRule kFixed[] = {
+    {"DD.MM.YYYY", 1, 4, 7, 4}, {"MM.DD.YYYY", 4, 1, 7, 4}, {"DD/MM/YYYY", 1, 4, 7, 4},
+    {"MM/DD/YYYY", 4, 1, 7, 4}, {"YYYY-MM-DD", 9, 6, 1, 4}, {"YYYYMMDD", 7, 5, 1, 4},
+    {"DDMMYYYY", 1, 3, 5, 4},   {"MMDDYYYY", 3, 1, 5, 4},
+};
+
+// Exports in some regional settings drop the leading zeros (2/7/2025): split at the separators.
+std::optional<QDate> readUnpadded(const QString& text, const QString& formatName) {
+    const QStringList order = formatName.split(QRegularExpression(QStringLiteral("[./-]")));
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[./-]")));
+    if (order.size() != 3 || parts.size() != 3) return std::nullopt;
+    int d = -1, m = -1, y = -1;
+    for (int i = 0; i < 3; ++i) {
+        const QString& p = parts[i];
+        if (!allDigits(p)) return std::nullopt;
+        if (order[i] == QLatin1String("YYYY")) {
+            if (p.size() != 4) return std::nullopt;
+            y = p.toInt();
+        } else if (p.size() > 2) {
+            return std::nullopt;
+        } else if (order[i] == QLatin1String("DD")) {
+            d = p.toInt();
+        } else {
+            m = p.toInt();
+        }
+    }
+    return makeDate(y, m, d);
+}
+
+}  // namespace
+
+std::optional<int> ToWholeNumber(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    const qsizetype start = (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) ? 1 : 0;
+    if (!allDigits(text.mid(start))) return std::nullopt;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+std::optional<double> ToNumber(const QString& text, QChar separator) {
+    QByteArray plain;
+    plain.reserve(text.size());
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) plain += char(text[i++].unicode());
+    int digits = 0;
+    while (i < n && isDigit(text[i])) plain += char(text[i++].unicode()), ++digits;
+    if (i < n && !separator.isNull() && text[i] == separator) {
+        plain += '.';
+        ++i;
+        while (i < n && isDigit(text[i])) plain += char(text[i++].unicode()), ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        plain += 'e';
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) plain += char(text[i++].unicode());
+        int expDigits = 0;
+        while (i < n && isDigit(text[i])) plain += char(text[i++].unicode()), ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != n) return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(QLatin1String(plain), &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QStringList ImportDateFormats() {
+    return {QStringLiteral("DD.MM.YYYY"), QStringLiteral("MM.DD.YYYY"), QStringLiteral("DD/MM/YYYY"),
+            QStringLiteral("MM/DD/YYYY"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("YYYYMMDD"),
+            QStringLiteral("DDMMYYYY"),   QStringLiteral("MMDDYYYY"),   QStringLiteral("DD-MMM-YY")};
+}
+
+std::optional<QDate> ParseImportDate(const QString& text, const QString& formatName) {
+    if (auto d = readWithMonthName(text)) return d;
+    for (const FixedRule& r : kFixed) {
+        if (formatName != QLatin1String(r.name)) continue;
+        const int d = pieceOrMinus(text.mid(r.day - 1, 2));
+        const int m = pieceOrMinus(text.mid(r.month - 1, 2));
+        const int y = pieceOrMinus(text.mid(r.year - 1, r.yearLen));
+        if (auto date = makeDate(y, m, d)) return date;
+        if (formatName.contains(QRegularExpression(QStringLiteral("[./-]")))) return readUnpadded(text, formatName);
+        return std::nullopt;
+    }
+    if (formatName == QLatin1String("DD-MMM-YY")) {
+        static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const int d = pieceOrMinus(text.mid(0, 2));
+        const QString letters = text.mid(3, 3);
+        const int y = pieceOrMinus(text.mid(7, 2));
+        int m = 0;
+        for (int i = 0; i < 12 && m == 0; ++i)
+            if (letters == QLatin1String(kMonths[i])) m = i + 1;
+        if (d < 1 || d > 31 || m == 0 || y < 0 || y > 99) return std::nullopt;
+        return makeDate(y < 50 ? 2000 + y : 1900 + y, m, d);
+    }
+    return std::nullopt;
+}
+
+qint64 TicksFromDifference(double difference, double tickSize) {
+    if (tickSize == 0) return 0;
+    double q = difference / tickSize;
+    // A whole number of ticks often divides to just below itself (6.99999999999818); six
+    // decimals are far below any real fraction of a tick and far above the binary error.
+    if (std::fabs(q) < 1e9) q = std::round(q * 1e6) / 1e6;
+    const double t = std::trunc(q);
+    if (!std::isfinite(t) || std::fabs(t) >= 9.2e18) throw Error(QStringLiteral("Invalid floating point operation"));
+    return qint64(t);
+}
+
+QStringList SplitPlain(const QString& line, QChar delimiter) { return line.split(delimiter, Qt::KeepEmptyParts); }
+
+QStringList SplitCsv(const QString& line) {
+    QStringList out;
+    if (line.isEmpty()) return out;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (true) {
+        QString col;
+        qsizetype j = i;
+        while (j < n && line[j] == QLatin1Char(' ')) ++j;
+        if (j < n && line[j] == QLatin1Char('"')) {
+            i = j + 1;
+            while (i < n) {
+                if (line[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+                        col += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                col += line[i++];
+            }
+        }
+        while (i < n && line[i] != QLatin1Char(',')) col += line[i++];
+        out << col.trimmed();
+        if (i >= n) break;
+        ++i;  // the comma; a comma at the end leaves one empty column after it
+        if (i >= n) {
+            out << QString();
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace bm::imp

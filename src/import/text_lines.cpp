@@ -1,0 +1,82 @@
+#include "import/text_lines.h"
+
+#include "platform/error.h"
+
+namespace bm::imp {
+
+namespace {
+constexpr qint64 kChunk = 1 << 16;
+constexpr qsizetype kMaxLine = 1 << 20;
+}
+
+TextLines::TextLines(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file_.errorString()));
+    size_ = file_.size();
+}
+
+bool TextLines::fill() {
+    QByteArray bytes = file_.read(kChunk);
+    if (bytes.isEmpty() && file_.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(file_.fileName(), file_.errorString()));
+    if (!started_) {
+        started_ = true;
+        // A mark may be cut by the chunk only in a file shorter than the mark itself.
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            decoder_ = QStringDecoder(QStringDecoder::Utf8);
+            bytes.remove(0, 3);
+            consumed_ += 3;
+        } else if (bytes.startsWith("\xFF\xFE")) {
+            decoder_ = QStringDecoder(QStringDecoder::Utf16LE);
+            bytes.remove(0, 2);
+            consumed_ += 2;
+        } else if (bytes.startsWith("\xFE\xFF")) {
+            decoder_ = QStringDecoder(QStringDecoder::Utf16BE);
+            bytes.remove(0, 2);
+            consumed_ += 2;
+        } else {
+            decoder_ = QStringDecoder("windows-1252");
+            if (!decoder_.isValid()) decoder_ = QStringDecoder(QStringDecoder::Latin1);
+        }
+    }
+    consumed_ += bytes.size();
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+    if (bytes.isEmpty()) {
+        eof_ = true;
+        return false;
+    }
+    buffer_ += decoder_.decode(bytes);
+    return true;
+}
+
+bool TextLines::next(QString& line) {
+    while (true) {
+        const QChar* d = buffer_.constData();
+        const qsizetype n = buffer_.size();
+        qsizetype i = scan_;
+        for (; i < n; ++i) {
+            if (d[i] != QLatin1Char('\n') && d[i] != QLatin1Char('\r')) continue;
+            // A CR at the end of the buffer may be the first half of CR LF.
+            if (d[i] == QLatin1Char('\r') && i + 1 == n && !eof_) break;
+            line = buffer_.mid(pos_, i - pos_);
+            pos_ = i + 1;
+            if (d[i] == QLatin1Char('\r') && pos_ < n && d[pos_] == QLatin1Char('\n')) ++pos_;
+            scan_ = pos_;
+            return true;
+        }
+        if (eof_) {
+            if (pos_ >= n) return false;
+            line = buffer_.mid(pos_);
+            pos_ = scan_ = n;
+            return true;
+        }
+        // No line is that long in a trade export; refusing it keeps memory bounded on any file.
+        if (i - pos_ > kMaxLine)
+            throw Error(QStringLiteral("Line too long in file \"%1\"").arg(file_.fileName()));
+        scan_ = i - pos_;  // fill() drops what lies before pos_
+        fill();
+    }
+}
+
+}  // namespace bm::imp

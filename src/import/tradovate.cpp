@@ -1,0 +1,84 @@
+#include "import/tradovate.h"
+
+#include <QTime>
+#include <utility>
+
+#include "import/fields.h"
+#include "import/text_lines.h"
+#include "platform/error.h"
+
+namespace bm::imp {
+
+namespace {
+
+int twoDigits(const QString& text, qsizetype from) {
+    const QString piece = text.mid(std::max<qsizetype>(0, from), 2);
+    const auto v = ToWholeNumber(piece);
+    if (!v) throw Error(QStringLiteral("'%1' is not a valid integer value").arg(piece));
+    return *v;
+}
+
+// The time of day written in the last eight characters, hh:mm:ss on a 24-hour clock.
+QTime TimeOfDayFromTail(const QString& text) {
+    const qsizetype l = text.size();
+    const int h = twoDigits(text, l - 8), m = twoDigits(text, l - 5), s = twoDigits(text, l - 2);
+    const QTime t(h, m, s);
+    if (!t.isValid()) throw Error(QStringLiteral("Invalid argument to time encode"));
+    return t;
+}
+
+double numberOr(const QString& text, QChar sep, double def) {
+    return ToNumber(NormalizeNumberText(text, sep), sep).value_or(def);
+}
+
+}  // namespace
+
+Outcome ImportTradovate(ImportRun& run, TextLines& lines) {
+    ImportSink& sink = run.sink();
+    QString line;
+    if (!lines.next(line)) return Outcome::Completed;  // not even a header: nothing to read
+    qint64 n = 0;
+    while (lines.next(line)) {
+        ++n;
+        sink.progress(lines.bytesRead(), lines.size());
+        sink.processEvents();
+        const QString row = QString::number(n);
+        const QStringList f = SplitCsv(line);
+        if (f.size() < 12) {
+            sink.warning(QStringLiteral("Invalid CSV line at row ") + row + QStringLiteral(": ") + line);
+            return Outcome::Stopped;
+        }
+        const QTime buyTime = TimeOfDayFromTail(f[10]);
+        const QTime sellTime = TimeOfDayFromTail(f[11]);
+        const QString dateText = TextBeforeBlank(f[10]);
+        const std::optional<QDate> date = ParseImportDate(dateText, QStringLiteral("MM/DD/YYYY"));
+        if (!date) {
+            sink.warning(QStringLiteral("Invalid date format: ") + dateText);
+            return Outcome::Stopped;
+        }
+        // The whole stamps decide, so a trade that crosses midnight keeps its direction; equal
+        // stamps count as short, and an unreadable sell date leaves the times of day alone.
+        bool isLong = sellTime > buyTime;
+        if (const auto sellDate = ParseImportDate(TextBeforeBlank(f[11]), QStringLiteral("MM/DD/YYYY")))
+            isLong = std::pair(*sellDate, sellTime) > std::pair(*date, buyTime);
+        const QChar sep = DetectDecimalSeparator(f[7]);
+        if (sep.isNull()) {
+            sink.warning(QStringLiteral("Could not locate decimal separator in row ") + row + QStringLiteral(": ") +
+                         f[7]);
+            return Outcome::Stopped;
+        }
+        const double buy = numberOr(f[7], sep, 0), sell = numberOr(f[8], sep, 0);
+        ImportedTrade t;
+        t.market = f[0].chopped(std::min<qsizetype>(2, f[0].size()));
+        t.isLong = isLong;
+        t.priceEntry = isLong ? buy : sell;
+        t.priceTargetScalp = isLong ? sell : buy;
+        t.sumTotal = numberOr(f[9], sep, 0);
+        t.contracts = ToWholeNumber(f[6]).value_or(0);
+        t.ticks = TicksFromDifference(sell - buy, numberOr(f[3], sep, 1));
+        run.StoreImportedTrade(*date, t);
+    }
+    return Outcome::Completed;
+}
+
+}  // namespace bm::imp

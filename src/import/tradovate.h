@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+#include "import/import_run.h"
+
+namespace bm::imp {
+
+class TextLines;
+
+// Reads the rows of an export file into the run's journal; shows the message of a stop itself.
+Outcome ImportTradovate(ImportRun& run, TextLines& lines);
+
+}  // namespace bm::imp

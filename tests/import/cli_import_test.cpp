@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include "cli/journal_setup.h"
+#include "import_test_util.h"
+#include "platform/profile.h"
+#include "settings/settings_values.h"
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+CliRun runCli(const QStringList& args, const QString& workDir) {
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(BM_CLI_PATH), args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    CliRun r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+const char* const kNt8 =
+    "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry time,Exit time,"
+    "Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,Bars,\r\n"
+    "1,MES 03-25,Sim101,,Long,2,4500.25,4501.50,2/27/2025 9:31:04 AM,2/27/2025 9:35:10 AM,Entry,Exit,$12.50,"
+    "$12.50,$1.24,$0.00,$15.00,$2.50,4,\r\n";
+
+// A journal made by the setup step, in a folder of the working directory.
+struct CliJournal {
+    bmtest::TempDocuments docs{false};
+    QString work() const { return docs.documents(); }
+    QString journal(const QString& dir) const { return work() + "/" + dir + "/SQBrindlemark.db"; }
+    void make(const QString& dir) const { bm::initDataFolder(work() + "/" + dir); }
+    void file(const QString& name, const QByteArray& bytes) const {
+        QFile f(work() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    int trades(const QString& dir) const {
+        bm::Database db;
+        db.setPath(journal(dir));
+        return bmtest::countRows(db, "trades");
+    }
+};
+
+}  // namespace
+
+// Qt's own option names are plain values and file names to our programs.
+TEST(ImportCli, QtOptionNamesAreOurValuesAndFileNames) {
+    struct Case {
+        QStringList args;
+        QString dir;
+    };
+    const Case cases[] = {
+        {{"import", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "--data-dir", "j", "-style"}, "j"},
+        {{"import", "--data-dir", "--reverse", "--date-format", "MM/DD/YYYY", "--platform", "ninjatrader",
+          "-display"},
+         "--reverse"},
+        {{"import", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "--data-dir", "-platform", "--",
+          "--platform"},
+         "-platform"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        CliJournal j;
+        j.make(c.dir);
+        j.file(c.args.last(), kNt8);
+        const CliRun r = runCli(c.args, j.work());
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, "Import complete\n");
+        EXPECT_EQ(j.trades(c.dir), 1);
+    }
+}
+
+TEST(ImportCli, ExitCodesAndMessages) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        QString out;  // checked when not null
+        int trades;
+    };
+    const QByteArray unknownMarket = QByteArray(kNt8).replace("MES 03-25", "XYZ 03-25");
+    const Case cases[] = {
+        {"completed", {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "ok.csv"}, 0, "Import complete\n", 1},
+        {"stopped", {"--platform", "ninjatrader", "--date-format", "DD.MM.YYYY", "ok.csv"}, 1,
+         "Invalid date format at row 1: 2/27/2025\n", 0},
+        {"saved date format", {"--platform", "ninjatrader", "ok.csv"}, 0, "Import complete\n", 1},
+        {"market without --yes", {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"}, 1,
+         "XYZ was not found. Number of ticks cannot be calculated Do you want to continue import?\n", 0},
+        {"market with --yes", {"--yes", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"}, 0,
+         "XYZ was not found. Number of ticks cannot be calculated Do you want to continue import?\nImport complete\n",
+         1},
+        {"account", {"--platform", "ninjatrader", "--account", "7", "ok.csv"}, 0, "Import complete\n", 1},
+        {"no platform", {"ok.csv"}, 2, "", 0},
+        {"unknown platform", {"--platform", "ninja", "ok.csv"}, 2, "", 0},
+        {"two files", {"--platform", "rithmic", "ok.csv", "nq.csv"}, 2, "", 0},
+        {"bad account", {"--platform", "rithmic", "--account", "x", "ok.csv"}, 2, "", 0},
+        {"missing file", {"--platform", "rithmic", "gone.csv"}, 2, "File does not exists\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliJournal j;
+        j.make("j");
+        bm::profileWrite(bm::settingsFile(j.work() + "/j"), "Import", "NT8DateFormat", "MM/DD/YYYY");
+        j.file("ok.csv", kNt8);
+        j.file("nq.csv", unknownMarket);
+        const CliRun r = runCli(QStringList{"import", "--data-dir", "j"} + c.args, j.work());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(j.trades("j"), c.trades);
+        if (c.exitCode == 2 && c.out.isEmpty()) {
+            EXPECT_TRUE(r.err.contains("brindlemark-cli import:")) << r.err.toStdString();
+        }
+    }
+    // A journal that is missing or is no journal is refused before anything is written.
+    CliJournal j;
+    j.file("ok.csv", kNt8);
+    EXPECT_EQ(runCli({"import", "--platform", "ninjatrader", "--data-dir", "none", "ok.csv"}, j.work()).exitCode, 2);
+    EXPECT_FALSE(QFile::exists(j.journal("none")));
+    QDir(j.work()).mkpath("bad");
+    j.file("bad/SQBrindlemark.db", "this is not a database, just text of some length to fill a page");
+    const CliRun bad = runCli({"import", "--platform", "ninjatrader", "--data-dir", "bad", "ok.csv"}, j.work());
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("cannot use the journal")) << bad.err.toStdString();
+}
+
+// Kills a real import at random moments: whatever was written is a sound journal whose every day
+// sum is the sum of its trades.
+TEST(ImportCli, KilledImportLeavesASoundJournal) {
+    CliJournal j;
+    j.make("j");
+    QByteArray big = "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;"
+                     "Exit time;Entry name;Exit name;Profit;Cum. net profit;Commission\r\n";
+    for (int i = 0; i < 40000; ++i) {
+        const QDate d = QDate(2024, 1, 1).addDays(i % 300);
+        big += QStringLiteral("%1;MES 03-25;Sim101;;%2;1;4500,25;4501,50;%3 09:31:04;x;E;X;%4,25;0;0,62\r\n")
+                   .arg(i)
+                   .arg(i % 2 ? "Long" : "Short")
+                   .arg(d.toString("dd.MM.yyyy"))
+                   .arg(i % 7 - 3)
+                   .toUtf8();
+    }
+    j.file("big.csv", big);
+    QRandomGenerator rng(12345);
+    int lastCount = 0, grew = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        QProcess p;
+        p.setWorkingDirectory(j.work());
+        p.start(QStringLiteral(BM_CLI_PATH), {"import", "--platform", "ninjatrader", "--data-dir", "j", "--date-format",
+                                              "DD.MM.YYYY", "big.csv"});
+        ASSERT_TRUE(p.waitForStarted());
+        // The first progress line says rows are being written; the kill falls somewhere after it.
+        p.setReadChannel(QProcess::StandardError);
+        ASSERT_TRUE(p.waitForReadyRead(60000));
+        QThread::msleep(rng.bounded(200));
+        p.kill();
+        p.waitForFinished();
+        bm::Database db;
+        db.setPath(j.journal("j"));
+        sqlite3_stmt* check = db.prepare("PRAGMA integrity_check");
+        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_EQ(bm::columnValue(check, 0).toString(), "ok");
+        sqlite3_reset(check);
+        sqlite3_stmt* wrong = db.prepare(
+            "SELECT COUNT(*) FROM days d WHERE ABS(IFNULL(d.SumTrades, 0) - (SELECT TOTAL(SumTotal) FROM trades t "
+            "WHERE t.IdNoDays = d.IdNoDays)) > 1e-6");
+        ASSERT_EQ(sqlite3_step(wrong), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(wrong, 0), 0);
+        sqlite3_reset(wrong);
+        const int count = bmtest::countRows(db, "trades");
+        if (count > lastCount) ++grew;
+        lastCount = count;
+    }
+    std::printf("killed import: %d trades written over 8 runs, %d runs wrote rows\n", lastCount, grew);
+    EXPECT_EQ(grew, 8);
+    EXPECT_LT(lastCount, 8 * 40000);  // not every run got to its end
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "import/fields.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+
+using namespace bm::imp;
+
+TEST(ImportFields, TextBeforeBlankAndDayDateText) {
+    EXPECT_EQ(TextBeforeBlank("MES 03-25"), "MES");
+    EXPECT_EQ(TextBeforeBlank("02/27/2025 09:31:04"), "02/27/2025");
+    EXPECT_EQ(TextBeforeBlank("MES"), "MES");
+    EXPECT_EQ(TextBeforeBlank(" MES"), "");
+    EXPECT_EQ(DayDateText(QDate(2025, 2, 7)), "2025-02-07");
+}
+
+TEST(ImportFields, DecimalSeparatorAndNumbers) {
+    struct Case {
+        const char* text;
+        QChar sep;  // detected
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"$4,512.25", QChar(), std::nullopt},
+        {"4512,25", ',', 4512.25},
+        {"(12.50)", '.', -12.5},
+        {"$(12.50)", '.', -12.5},
+        {"4512", QChar(), std::nullopt},
+        {"( 1 234.50 )", '.', -1234.5},
+        {"1.234,5", QChar(), std::nullopt},
+        {" 4500.25 ", '.', 4500.25},
+        {"1.5e3", '.', 1500},
+        {"1.5e", '.', std::nullopt},
+        {"12.50abc", '.', std::nullopt},
+        {"-.", '.', std::nullopt},
+        {"1.0e999", '.', std::nullopt},  // beyond a double
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QChar sep = DetectDecimalSeparator(c.text);
+        EXPECT_EQ(sep, c.sep);
+        if (sep.isNull()) continue;
+        const auto v = ToNumber(NormalizeNumberText(c.text, sep), sep);
+        ASSERT_EQ(v.has_value(), c.value.has_value());
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.value);
+        }
+    }
+    // With "," every "." becomes a separator too, so a grouped number is no number.
+    EXPECT_EQ(NormalizeNumberText("1.234,5", ','), "1,234,5");
+    EXPECT_FALSE(ToNumber("1,234,5", ','));
+    EXPECT_EQ(NormalizeNumberText("( 1 234.50 )", '.'), "-1234.50");
+}
+
+TEST(ImportFields, WholeNumbers) {
+    EXPECT_EQ(ToWholeNumber("2"), 2);
+    EXPECT_EQ(ToWholeNumber("-3"), -3);
+    EXPECT_FALSE(ToWholeNumber(" 2"));
+    EXPECT_FALSE(ToWholeNumber("2.0"));
+    EXPECT_FALSE(ToWholeNumber(""));
+    EXPECT_FALSE(ToWholeNumber("99999999999"));
+}
+
+TEST(ImportFields, ParseImportDate) {
+    bm::setTodayOverride(QDate(2026, 6, 1));
+    struct Case {
+        const char* text;
+        const char* format;
+        QDate want;  // invalid: fails
+    };
+    const QDate feb27(2025, 2, 27);
+    const Case cases[] = {
+        {"27.02.2025", "DD.MM.YYYY", feb27},
+        {"02.27.2025", "MM.DD.YYYY", feb27},
+        {"27/02/2025", "DD/MM/YYYY", feb27},
+        {"02/27/2025", "MM/DD/YYYY", feb27},
+        {"2025-02-27", "YYYY-MM-DD", feb27},
+        {"20250227", "YYYYMMDD", feb27},
+        {"27022025", "DDMMYYYY", feb27},
+        {"02272025", "MMDDYYYY", feb27},
+        {"27-Feb-25", "DD-MMM-YY", feb27},
+        {"27-Feb-25", "YYYYMMDD", feb27},     // the month-name attempt comes first
+        {"27-FEB-25", "MM/DD/YYYY", feb27},   // letter case ignored there
+        {"27 - feb - 2025", "DD.MM.YYYY", feb27},
+        {"27-Feb-75", "DD-MMM-YY", QDate(2075, 2, 27)},  // within 49 years ahead
+        {"27-Feb-77", "DD-MMM-YY", QDate(1977, 2, 27)},
+        {"27-02-2025", "DD.MM.YYYY", feb27},  // separators are not looked at
+        {"31.02.2025", "DD.MM.YYYY", QDate()},
+        {"27.02.2025", "MM/DD/YYYY", QDate()},
+        {"27.02.2025", "dd.mm.yyyy", QDate()},  // names compare exactly
+        {"27.02.2025", "D.M.YYYY", QDate()},
+        {"", "DD.MM.YYYY", QDate()},
+        {"27-Xyz-25", "DD-MMM-YY", QDate()},
+        {"31-Feb-25", "DD-MMM-YY", QDate()},
+        {"00.00.0000", "DD.MM.YYYY", QDate()},
+        // Unpadded pieces as some regional formats write them.
+        {"2/7/2025", "MM/DD/YYYY", QDate(2025, 2, 7)},
+        {"12/7/2025", "MM/DD/YYYY", QDate(2025, 12, 7)},
+        {"7.2.2025", "DD.MM.YYYY", QDate(2025, 2, 7)},
+        {"2025-2-7", "YYYY-MM-DD", QDate(2025, 2, 7)},
+        {"2/30/2025", "MM/DD/YYYY", QDate()},
+        {"2/7/25", "MM/DD/YYYY", QDate()},
+        {"2/7/2025/1", "MM/DD/YYYY", QDate()},
+        {"272025", "DDMMYYYY", QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.format);
+        const auto d = ParseImportDate(c.text, c.format);
+        EXPECT_EQ(d.value_or(QDate()), c.want);
+    }
+    bm::setTodayOverride(QDate());
+}
+
+TEST(ImportFields, TicksTruncateTowardZeroWithoutBinaryError) {
+    struct Case {
+        double from, to, tick;
+        qint64 want;
+    };
+    const Case cases[] = {
+        {4500.25, 4501.50, 0.25, 5},  {4501.50, 4500.25, 0.25, -5}, {4276.6, 4277.3, 0.1, 7},
+        {4277.3, 4276.6, 0.1, -7},    {4500.00, 4500.30, 0.25, 1},  {4500.30, 4500.00, 0.25, -1},
+        {1.0812, 1.0835, 0.0001, 23}, {100, 101.25, 1, 1},          {4500, 4501, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        EXPECT_EQ(TicksFromDifference(c.to - c.from, c.tick), c.want);
+    }
+    EXPECT_THROW(TicksFromDifference(1e300, 1e-10), bm::Error);
+}
+
+TEST(ImportFields, SplitColumns) {
+    EXPECT_EQ(SplitPlain("a;;b;", ';'), QStringList({"a", "", "b", ""}));
+    EXPECT_EQ(SplitPlain("a,\"b,c\"", ','), QStringList({"a", "\"b", "c\""}));
+    EXPECT_EQ(SplitCsv(""), QStringList());
+    EXPECT_EQ(SplitCsv(" a , b c ,"), QStringList({"a", "b c", ""}));
+    EXPECT_EQ(SplitCsv("\"$1,234.50\",\"say \"\"hi\"\"\",x"), QStringList({"$1,234.50", "say \"hi\"", "x"}));
+    EXPECT_EQ(SplitCsv("\"open"), QStringList({"open"}));
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <map>
+
+#include "import_test_util.h"
+
+using bm::imp::Outcome;
+using bm::imp::Platform;
+
+namespace {
+
+QByteArray fixture(const char* name) {
+    QFile f(QStringLiteral(BM_IMPORT_FIXTURES "/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+const char* const kHeader =
+    "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;Exit time;"
+    "Entry name;Exit name;Profit;Cum. net profit;Commission;MAE;MFE;ETD;Bars;\r\n";
+
+// A semicolon row of 15 columns; `over` replaces columns by number.
+QByteArray row(const std::map<int, QString>& over = {}) {
+    QStringList c{"1", "MES 03-25", "Sim101", "", "Long", "1", "4500,25", "4501,50", "27.02.2025 09:31:04",
+                  "27.02.2025 09:35:10", "Entry", "Exit", "6,25", "6,25", "0,62"};
+    for (const auto& [i, v] : over) c[i] = v;
+    return c.join(';').toUtf8() + "\r\n";
+}
+
+}  // namespace
+
+TEST(ImportNt8, ReadsBothRegionalShapes) {
+    struct Case {
+        const char* file;
+        const char* format;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"nt8_semicolon_decimal_comma.csv", "DD.MM.YYYY",
+         {"2025-02-27|MES|4500.25||12.5|1|5|2|1.24", "2025-02-27|MES|4501.5||6.25|0|5|1|0.62",
+          "2025-02-28|GC|4276.6||70|1|7|1|2.5", "2025-02-28|MES|4500||-3.75|0|-3|1|0.62"}},
+        {"nt8_comma_us.csv", "MM/DD/YYYY",
+         {"2025-02-07|MES|4500.25||12.5|1|5|2|1.24", "2025-02-07|MES|4500||-3.75|0|-3|1|0.62",
+          "2025-12-10|MES|4510||1.25|1|1|1|0.62"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        bmtest::ImportJournal j;
+        EXPECT_EQ(j.run(Platform::NinjaTrader, fixture(c.file), c.format), Outcome::Completed);
+        EXPECT_EQ(j.sink.shown, QStringList{"information: Import complete"});
+        EXPECT_EQ(j.sink.finishedCalls, 1);
+        EXPECT_EQ(j.sink.lastPosition, j.sink.lastMaximum);
+        EXPECT_EQ(j.trades(), c.want);
+        EXPECT_EQ(j.wrongSums(), QStringList());
+    }
+    bmtest::ImportJournal j;
+    j.run(Platform::NinjaTrader, fixture("nt8_semicolon_decimal_comma.csv"));
+    EXPECT_DOUBLE_EQ(j.daySum("2025-02-27"), 18.75);
+    EXPECT_DOUBLE_EQ(j.daySum("2025-02-28"), 66.25);
+    EXPECT_EQ(bmtest::countRows(j.db, "days", "Description = 'Thursday, February 27, 2025' AND DayNo = 27 AND "
+                                              "MonthNo = 2 AND YearNo = 2025 AND Tags IS NULL AND Notes IS NULL"),
+              1);
+}
+
+TEST(ImportNt8, EachFaultStopsAtItsRowAndKeepsTheRowsBefore) {
+    struct Case {
+        QByteArray secondRow;
+        QString message;
+    };
+    const Case cases[] = {
+        {"1;MES;Long\r\n", "Invalid CSV line at row 2: 1;MES;Long"},
+        {"\r\n", "Invalid CSV line at row 2: "},
+        {row({{8, "2025-02-27 09:31:04"}}), "Invalid date format at row 2: 2025-02-27"},
+        {row({{6, "4500"}}), "Could not locate decimal separator in row 2: 4500"},
+        {row({{6, "4,512.25"}}), "Could not locate decimal separator in row 2: 4,512.25"},
+        {row({{6, "45x0,25"}}), "Invalid price format at row 2: 45x0,25"},
+        {row({{7, "abc"}, {5, "x"}}), "Invalid price format at row 2: abc"},  // the first fault only
+        {row({{12, "n/a"}}), "Invalid profit format at row 2: n/a"},
+        {row({{14, ""}}), "Invalid fees format at row 2: "},
+        {row({{5, " 1.5 "}}), "Invalid integer in Qty field at row 2:  1.5 "},
+        {row({{1, "ZERO 03-25"}}), "Tick value is zero for market: ZERO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        bmtest::ImportJournal j;
+        EXPECT_EQ(j.run(Platform::NinjaTrader, kHeader + row() + c.secondRow + row()), Outcome::Stopped);
+        EXPECT_EQ(j.sink.shown, QStringList{"warning: " + c.message});
+        EXPECT_EQ(j.sink.finishedCalls, 1);
+        EXPECT_EQ(j.trades(), QStringList{"2025-02-27|MES|4500.25||6.25|1|5|1|0.62"});
+        EXPECT_EQ(j.wrongSums(), QStringList());
+    }
+}
+
+TEST(ImportNt8, FileFaultsStopBeforeAnyRow) {
+    struct Case {
+        QByteArray bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"", "warning: CSV file is empty or has no data!"},
+        {kHeader, "warning: CSV file is empty or has no data!"},
+        {QByteArray("Trade number\tInstrument\r\n") + row(), "warning: Unknown CSV delimiter!"},
+        {QByteArray("\x00\x01\x02\xff\xfe\x00\x10", 7), "warning: CSV file is empty or has no data!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        bmtest::ImportJournal j;
+        EXPECT_EQ(j.run(Platform::NinjaTrader, c.bytes), Outcome::Stopped);
+        EXPECT_EQ(j.sink.shown, QStringList{c.shown});
+        EXPECT_EQ(j.sink.finishedCalls, 1);
+        EXPECT_EQ(bmtest::countRows(j.db, "days"), 0);
+    }
+    bmtest::ImportJournal j;
+    EXPECT_EQ(bm::imp::runImport(Platform::NinjaTrader, j.docs.file("gone.csv"), "DD.MM.YYYY", j.db, 0, j.sink),
+              Outcome::Stopped);
+    ASSERT_EQ(j.sink.shown.size(), 1);
+    EXPECT_TRUE(j.sink.shown[0].startsWith("error: Cannot open file")) << j.sink.shown[0].toStdString();
+    EXPECT_EQ(j.sink.finishedCalls, 1);
+}
+
+TEST(ImportNt8, MissingMarketIsAskedOncePerRun) {
+    const QByteArray file = kHeader + row({{1, "NQ 03-25"}}) + row({{1, "YM 03-25"}}) + row();
+    const QString question =
+        "okcancel: NQ was not found. Number of ticks cannot be calculated\r\nDo you want to continue import?";
+    bmtest::ImportJournal j;
+    j.sink.answers = {true};
+    EXPECT_EQ(j.run(Platform::NinjaTrader, file), Outcome::Completed);
+    EXPECT_EQ(j.sink.shown, QStringList({question, "information: Import complete"}));
+    EXPECT_EQ(j.trades(), QStringList({"2025-02-27|NQ|4500.25||6.25|1|0|1|0.62", "2025-02-27|YM|4500.25||6.25|1|0|1|0.62",
+                                       "2025-02-27|MES|4500.25||6.25|1|5|1|0.62"}));
+    // The next run asks again; Cancel stops it before its first row is written.
+    j.sink.shown.clear();
+    EXPECT_EQ(j.run(Platform::NinjaTrader, file), Outcome::Stopped);
+    EXPECT_EQ(j.sink.shown, QStringList{question});
+    EXPECT_EQ(j.trades().size(), 3);
+    EXPECT_EQ(j.sink.finishedCalls, 2);
+}
+
+TEST(ImportNt8, DaysAreFoundPerAccountAndSumsGrowWithEveryImport) {
+    bmtest::ImportJournal j;
+    // An existing day keeps its description, tags and notes; only its sum grows.
+    const int day = bmtest::addDay(j.db, QDate(2025, 2, 27), "My plan", 10, 2, "A,B", QByteArray("{\\rtf1 n}"));
+    const QByteArray file = kHeader + row() + row({{12, "(1,25)"}}) + row({{8, "28.02.2025 10:00:00"}});
+    ASSERT_EQ(j.run(Platform::NinjaTrader, file, "DD.MM.YYYY", 2), Outcome::Completed);
+    ASSERT_EQ(j.run(Platform::NinjaTrader, file, "DD.MM.YYYY", 2), Outcome::Completed);
+    EXPECT_EQ(bmtest::countRows(j.db, "trades"), 6);
+    EXPECT_EQ(bmtest::countRows(j.db, "days"), 2);
+    EXPECT_EQ(bmtest::countRows(j.db, "days", QStringLiteral("IdNoDays = %1 AND Description = 'My plan' AND Tags = "
+                                                             "'A,B' AND Notes = X'7B5C72746631206E7D'")
+                                                  .arg(day)),
+              1);
+    EXPECT_DOUBLE_EQ(j.daySum("2025-02-27", 2), 10 + 2 * (6.25 - 1.25));
+    EXPECT_DOUBLE_EQ(j.daySum("2025-02-28", 2), 2 * 6.25);
+    // Under "All" (0) the same dates make days of their own.
+    ASSERT_EQ(j.run(Platform::NinjaTrader, file, "DD.MM.YYYY", 0), Outcome::Completed);
+    EXPECT_EQ(bmtest::countRows(j.db, "days", "IdNoAccount = 0"), 2);
+    EXPECT_DOUBLE_EQ(j.daySum("2025-02-27", 0), 5);
+}
+
+TEST(ImportNt8, TwoDaysOfTheSameDateGoToTheFirstInTheDayListOrder) {
+    bmtest::ImportJournal j;
+    bmtest::addDay(j.db, QDate(2025, 2, 27), "untagged", 0, 0);
+    const int tagged = bmtest::addDay(j.db, QDate(2025, 2, 27), "tagged", 0, 0, "Focus");
+    ASSERT_EQ(j.run(Platform::NinjaTrader, kHeader + row()), Outcome::Completed);
+    EXPECT_EQ(bmtest::countRows(j.db, "trades", QStringLiteral("IdNoDays = %1").arg(tagged)), 1);
+    EXPECT_EQ(j.wrongSums(), QStringList());
+}
