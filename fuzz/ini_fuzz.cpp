@@ -40,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString value = QString::fromUtf8(reinterpret_cast<const char*>(data), int(qMin<size_t>(size, 40)));
     value.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(0));
     value = value.trimmed();
+    // A value in one pair of matching quotes reads back without them, as profile files do.
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+        value.back() == value.front())
+        value = value.mid(1, value.size() - 2).trimmed();
     try {
         bm::profileWrite(file, section, key, value);
     } catch (const bm::Error&) {
