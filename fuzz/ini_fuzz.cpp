@@ -41,16 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     value.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(0));
     value = value.trimmed();
     // A value in one pair of matching quotes reads back without them, as profile files do.
+    QString expected = value;
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
         value.back() == value.front())
-        value = value.mid(1, value.size() - 2).trimmed();
+        expected = value.mid(1, value.size() - 2);
     try {
         bm::profileWrite(file, section, key, value);
     } catch (const bm::Error&) {
         return 0;
     }
     const QString back = bm::profileRead(file, section, key, QStringLiteral("<none>"));
-    if (back != value) fail("written value reads back differently", value + QStringLiteral(" -> ") + back);
+    if (back != expected) fail("written value reads back differently", value + QStringLiteral(" -> ") + back);
     const QString after = bm::profileRead(file, section, other, QStringLiteral("<none>"));
     if (after != before) fail("a write changed another key", before + QStringLiteral(" -> ") + after);
     return 0;
