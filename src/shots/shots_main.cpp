@@ -96,10 +96,17 @@ int main(int argc, char** argv) {
     m.resize(1360, 820);
     m.show();
     bool ok = true;
-    // A day with a few tags, so that the plates under the day list show.
-    for (bm::DataSet& days = windows->dm->qryDays; !days.eof(); days.next())
-        if (bm::readTagString(days.asString("Tags"), false).size() >= 3) break;
-    if (windows->dm->qryDays.eof()) windows->dm->qryDays.first();
+    // A day with a few tags and a chart, so that the tag plates and the chart windows show; the
+    // demo files a chart on every fifth day only, so a day with tags alone is the fallback.
+    bm::DataSet& days = windows->dm->qryDays;
+    bm::DataSet& dayCharts = windows->dm->qryCharts;
+    const auto tagged = [&] { return bm::readTagString(days.asString("Tags"), false).size() >= 3; };
+    for (days.first(); !days.eof(); days.next())
+        if (tagged() && dayCharts.isActive() && !dayCharts.isEmpty()) break;
+    if (days.eof())
+        for (days.first(); !days.eof(); days.next())
+            if (tagged()) break;
+    if (days.eof()) days.first();
     m.showDayNotesPage();
     ok &= save(&m, outDir, "TFormMain-DayNotes");
     m.showTradesPage();
