@@ -96,10 +96,19 @@ int main(int argc, char** argv) {
     m.resize(1360, 820);
     m.show();
     bool ok = true;
-    // A day with a few tags, so that the plates under the day list show.
-    for (bm::DataSet& days = windows->dm->qryDays; !days.eof(); days.next())
-        if (bm::readTagString(days.asString("Tags"), false).size() >= 3) break;
-    if (windows->dm->qryDays.eof()) windows->dm->qryDays.first();
+    // A day with a few tags and a chart, so that the tag plates and the chart windows show; the
+    // demo files a chart on every fifth row only, so fewer tags, then no chart, are the fallbacks.
+    bm::DataSet& days = windows->dm->qryDays;
+    bm::DataSet& dayCharts = windows->dm->qryCharts;
+    const auto pick = [&](qsizetype tags, bool withChart) {
+        for (days.first(); !days.eof(); days.next())
+            if (bm::readTagString(days.asString("Tags"), false).size() >= tags &&
+                (!withChart || (dayCharts.isActive() && !dayCharts.isEmpty())))
+                return true;
+        return false;
+    };
+    if (!pick(3, true) && !pick(2, true)) pick(3, false);
+    if (days.eof()) days.first();
     m.showDayNotesPage();
     ok &= save(&m, outDir, "TFormMain-DayNotes");
     m.showTradesPage();
@@ -136,6 +145,8 @@ int main(int argc, char** argv) {
     m.sbMonthPriorClick();
     ok &= save(&m, outDir, "TFormMain-MonthCalendar");
     m.rbgDisplayRange->setItemIndex(1);
+    // The new list empties the image pane; show the day's chart as a click on its name does.
+    if (charts.isActive() && !charts.isEmpty()) m.chartPane->LoadImageFromDB();
     ok &= save(&m, outDir, "TFormMain-YearCalendar");
     m.PageControl1->setCurrentWidget(m.tsStatistics);
     m.statistics->GenerateStats();
