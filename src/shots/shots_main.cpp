@@ -112,14 +112,8 @@ int main(int argc, char** argv) {
     m.showDayNotesPage();
     ok &= save(&m, outDir, "TFormMain-DayNotes");
     m.showTradesPage();
-    // A day with a chart, its first chart selected and its image in the pane.
-    bm::DataSet& charts = windows->dm->qryCharts;
-    if (charts.isActive() && charts.isEmpty()) {
-        bm::DataSet& days = windows->dm->qryDays;
-        for (days.first(); !days.eof() && charts.isEmpty(); days.next()) {
-        }
-        if (days.eof()) days.first();
-    }
+    // Its first chart selected and its image in the pane.
+    bm::DataSet& charts = dayCharts;
     const bool chart = charts.isActive() && !charts.isEmpty();
     if (chart) {
         charts.first();
