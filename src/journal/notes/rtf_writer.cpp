@@ -93,6 +93,7 @@ struct CharProps {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool caps = false;
     int font = -1;
     int halfPoints = -1;
     int color = 0;
@@ -171,10 +172,16 @@ public:
 
         QByteArray lastPara;
         bool first = true;
+        const QTextList* lastList = nullptr;
         for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
-            const QByteArray para = paragraphProperties(block);
             const ListKind kind = listKind(block);
-            if (first || para != lastPara) {
+            // A numbered item that does not follow an item of its own list starts a run of its
+            // list with its own number: after a plain paragraph the list goes on numbering.
+            const bool newRun = kind == ListKind::Number && block.textList() != lastList;
+            if (newRun) runStart_ = block.textList()->itemNumber(block) + 1;
+            lastList = block.textList();
+            const QByteArray para = paragraphProperties(block);
+            if (first || newRun || para != lastPara) {
                 out_.word("\\pard");
                 listText(block, kind);
                 out_.symbol(para, !para.isEmpty() && para.back() != '}');
@@ -235,6 +242,7 @@ private:
         p.italic = f.fontItalic();
         p.underline = f.fontUnderline() || f.underlineStyle() != QTextCharFormat::NoUnderline;
         p.strike = f.fontStrikeOut();
+        p.caps = f.fontCapitalization() == QFont::AllUppercase;
         p.font = familyIndex_.value(familyOf(f, defaultFamily_), 0);
         const double size = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0
                                 ? f.fontPointSize()
@@ -255,6 +263,7 @@ private:
         if (want.italic != cur.italic) out_.word(want.italic ? "\\i" : "\\i0");
         if (want.underline != cur.underline) out_.word(want.underline ? "\\ul" : "\\ulnone");
         if (want.strike != cur.strike) out_.word(want.strike ? "\\strike" : "\\strike0");
+        if (want.caps != cur.caps) out_.word(want.caps ? "\\caps" : "\\caps0");
         if (want.font != cur.font) out_.word("\\f", want.font);
         if (want.halfPoints != cur.halfPoints) out_.word("\\fs", want.halfPoints);
         if (want.color != cur.color) out_.word("\\cf", want.color);
@@ -287,8 +296,11 @@ private:
                 case QTextListFormat::ListUpperRoman: numbering = "\\pnucrm"; break;
                 default: break;
                 }
-                p += QByteArray("{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1") + numbering +
-                     "{\\pntxta.}}";
+                // Qt puts "." after a number when the list names no suffix.
+                const QString suffix =
+                    lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix() : QStringLiteral(".");
+                p += QByteArray("{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart") + QByteArray::number(runStart_) +
+                     numbering + affix("\\pntxtb", lf.numberPrefix(), false) + affix("\\pntxta", suffix, true) + "}";
             }
             add("\\fi", -360);
             add("\\li", 720 * std::clamp(lf.indent(), 1, 20));
@@ -322,6 +334,19 @@ private:
         else if (align & (Qt::AlignRight | Qt::AlignTrailing)) p += "\\qr";
         if (bf.layoutDirection() == Qt::RightToLeft) p += "\\rtlpar";
         return p;
+    }
+
+    // {\pntxtb(} or {\pntxta.}: the text before or after a list number. The reader takes "."
+    // after a number when none is given, so an empty suffix is written too.
+    static QByteArray affix(const char* word, const QString& text, bool writeEmpty) {
+        if (text.isEmpty() && !writeEmpty) return {};
+        const QChar first = text.isEmpty() ? QChar() : text.front();
+        const bool delimiter = first.isLetterOrNumber() || first == u' ' || first == u'-';
+        Out out;
+        out.symbol(QByteArray("{") + word + (delimiter ? " " : ""));
+        writeText(out, text);
+        out.symbol("}");
+        return out.take();
     }
 
     // The bullet or number as RichEdit renders it, for readers that do not know \pn.
@@ -375,6 +400,7 @@ private:
     QStringList fonts_;
     QHash<QString, int> familyIndex_;
     int symbolFont_ = -1;
+    int runStart_ = 1;
     QList<QRgb> colors_;
     CharProps state_;
     Out out_;

@@ -115,7 +115,7 @@ const std::vector<FormatCase> kFormatCases = {
      "Normal Bold Ital Under Strike Both Plain Sup",
      {{"Normal", "font=Calibri"}, {"Bold", "bold font=Calibri"}, {"Ital", "italic font=Calibri"},
       {"Under", "underline font=Calibri"}, {"Strike", "strike font=Calibri"},
-      {"Both", "bold italic font=Calibri"}, {"Plain", ""}, {"Sup", "super"}}},
+      {"Both", "bold italic font=Calibri"}, {"Plain", "font=Calibri size=12"}, {"Sup", "super font=Calibri size=12"}}},
     {"GroupsRestoreFormatting", "{\\rtf1 a{\\b b{\\i c}d}e}", "abcde",
      {{"a", ""}, {"b", "bold"}, {"c", "bold italic"}, {"d", "bold"}, {"e", ""}}},
     {"FontsAndHalfPointSizes",
