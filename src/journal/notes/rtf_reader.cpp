@@ -73,6 +73,7 @@ struct ParaState {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;  // twips
     bool slMult = false;
     bool rtl = false;
+    bool inTable = false;
     PnKind pn = PnKind::None;
     QTextListFormat::Style pnStyle = QTextListFormat::ListDisc;
     int pnLevel = 0;
@@ -321,6 +322,7 @@ private:
         }
         stack_.push_back(stack_.back());
         stack_.back().startsDest = false;
+        stack_.back().startsField = false;
     }
 
     // Past the depth limit groups are only counted; a destination that starts in one is
@@ -491,6 +493,7 @@ private:
         case W::NoSupSub: ch.vAlign = QTextCharFormat::AlignNormal; break;
         case W::V: ch.hidden = on; break;
         case W::Pard: para = ParaState{}; break;
+        case W::InTbl: para.inTable = true; break;
         case W::Ql: para.align = Qt::AlignLeft; break;
         case W::Qr: para.align = Qt::AlignRight; break;
         case W::Qc: para.align = Qt::AlignHCenter; break;
@@ -754,6 +757,7 @@ private:
 
     // The list a paragraph belongs to, or null when it is none.
     ListRun* listRunOf(const ParaState& para, const QString& label) {
+        if (para.inTable) return nullptr;  // a table row is one line of cells, not a list item
         const int indent = listIndent(para);
         if (para.ls > 0 && (lsToList_.contains(para.ls) || para.pn == PnKind::None))
             return keyedRun(para, label, indent);
@@ -839,7 +843,7 @@ private:
         const ParaState& para = st().para;
         const QString label = std::exchange(listText_, QString());
         ListRun* run = listRunOf(para, label);
-        if (!run && !label.trimmed().isEmpty()) {
+        if (!run && !para.inTable && !label.trimmed().isEmpty()) {
             // Numbering we cannot rebuild stays as the text it was drawn as.
             QTextCursor(cursor_.block()).insertText(label);
         }

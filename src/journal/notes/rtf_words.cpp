@@ -32,7 +32,7 @@ const std::vector<WordEntry>& wordTable() {
             {"ulwave", W::Ul}, {"ulnone", W::UlNone}, {"strike", W::Strike},
             {"striked", W::Strike}, {"fs", W::Fs}, {"cf", W::Cf}, {"highlight", W::Highlight},
             {"cb", W::Highlight}, {"super", W::Super}, {"sub", W::Sub},
-            {"nosupersub", W::NoSupSub}, {"v", W::V}, {"pard", W::Pard}, {"ql", W::Ql},
+            {"nosupersub", W::NoSupSub}, {"v", W::V}, {"pard", W::Pard}, {"intbl", W::InTbl}, {"ql", W::Ql},
             {"qr", W::Qr}, {"qc", W::Qc}, {"qj", W::Qj}, {"qd", W::Qj}, {"li", W::Li},
             {"ri", W::Ri}, {"fi", W::Fi}, {"sb", W::Sb}, {"sa", W::Sa}, {"sl", W::Sl},
             {"slmult", W::SlMult}, {"rtlpar", W::RtlPar}, {"ltrpar", W::LtrPar}, {"ls", W::Ls},

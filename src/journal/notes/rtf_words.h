@@ -18,7 +18,7 @@ enum class W : std::uint8_t {
     // character formatting
     Plain, B, I, Ul, UlNone, Strike, Caps, Fs, Cf, Highlight, Super, Sub, NoSupSub, V,
     // paragraph formatting
-    Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, RtlPar, LtrPar, Ls, Ilvl,
+    Pard, InTbl, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, RtlPar, LtrPar, Ls, Ilvl,
     // bullets and numbering
     PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm,
     PnStart, PnTxtA, PnTxtB, List, ListLevel, LevelNfc, LevelStartAt, ListId, ListOverride,
