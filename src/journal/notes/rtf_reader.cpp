@@ -515,7 +515,9 @@ private:
         case W::Cell:
             // Tables become tab-separated lines; the number of a list paragraph in a cell
             // would only end up as text in the middle of the line.
-            if (s.dest == Dest::Normal) listText_.clear();
+            if (s.dest == Dest::Normal) {
+                countHiddenItem(para, std::exchange(listText_, QString()));
+            }
             emit(QStringLiteral("\t"));
             break;
         case W::EmDash: emit(QString(QChar(0x2014))); break;
@@ -756,8 +758,23 @@ private:
     }
 
     // The list a paragraph belongs to, or null when it is none.
+    // A list paragraph in a table cell is not shown as one (the row is one line of cells), but
+    // it takes its number: the list goes on after the table where Word goes on. Only a paragraph
+    // with its rendered number counts, so the end of a row does not count its last cell again.
+    void countHiddenItem(const ParaState& para, const QString& label) {
+        if (!para.inTable || para.ls <= 0 || label.trimmed().isEmpty()) return;
+        ListRun* run = keyedRun(para, label, listIndent(para));
+        if (!isNumbered(run->style) || run->next >= 1000000) return;
+        ++run->next;
+        // Qt cannot skip a number inside a list: the items after the gap carry theirs as text.
+        run->literal = true;
+    }
+
     ListRun* listRunOf(const ParaState& para, const QString& label) {
-        if (para.inTable) return nullptr;  // a table row is one line of cells, not a list item
+        if (para.inTable) {
+            countHiddenItem(para, label);
+            return nullptr;
+        }
         const int indent = listIndent(para);
         if (para.ls > 0 && (lsToList_.contains(para.ls) || para.pn == PnKind::None))
             return keyedRun(para, label, indent);
@@ -810,7 +827,8 @@ private:
         if (startGiven && isNumbered(want.style) && want.first > 1) {
             const std::size_t from = runs_.size() > 16 ? runs_.size() - 16 : 0;
             for (std::size_t i = runs_.size(); i-- > from;)
-                if (!runs_[i]->literal && sameKind(*runs_[i], want) && runs_[i]->next == want.first) return runs_[i].get();
+                if (runs_[i]->list && !runs_[i]->literal && sameKind(*runs_[i], want) && runs_[i]->next == want.first)
+                    return runs_[i].get();
         }
         want.next = want.first;
         // Qt numbers every list from 1; a list that starts elsewhere shows its numbers as text.

@@ -268,6 +268,9 @@ const std::vector<ListCase> kListCases = {
     {"ListNumbersInTableCellsStayOutOfTheText",
      "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl\\ls9{\\listtext 7.\\tab}one\\cell two\\cell\\row\\pard after\\par}",
      "one\ttwo\t\nafter"},
+    {"ListGoesOnAfterATableWhereWordDoes",
+     "{\\rtf1" + kListTable + "\\pard\\ls2 a\\par\\trowd\\cellx2000\\pard\\intbl\\ls2{\\listtext 2.\\tab}cell\\cell\\row"
+     "\\pard\\ls2 b\\par}", "1.\ta\ncell\t\n3.\tb"},
     {"WingdingsArrowInListTextIsABullet",
      "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Wingdings;}}\\pard{\\listtext\\f2\\'d8\\tab}\\fi-360\\li720 arrow\\par}", u"•\tarrow"_qs},
 };

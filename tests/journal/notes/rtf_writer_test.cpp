@@ -138,6 +138,68 @@ TEST(RtfWriter, SavingAReadNoteAgainGivesTheSameBytes) {
     }
 }
 
+// Lists whose numbers do not simply run from 1: saved and read back they show the same numbers,
+// and a second save gives the same bytes.
+TEST(RtfWriter, ListNumbersSurviveSaveAndReload) {
+    const struct {
+        const char* name;
+        QByteArray note;
+        QString shown;
+    } cases[] = {
+        // Found by fuzzing: a list item, then a plain paragraph (the line break), then text that
+        // is again in the list.
+        {"InterruptedByAParagraph",
+         "{\\rtf{\\listtable{{\\listlevel}\\listid100}\\listoverridetable{\\listid100\\ls1}}\\ls1\\par\\u10", "1.\t\n\n2.\t"},
+        {"WordListGoesOnAfterText",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+         "\\pard\\ls1 a\\par b\\par\\pard text\\par\\pard\\ls1 c\\par}",
+         "1.\ta\n2.\tb\ntext\n3.\tc"},
+        {"StartsAt7", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart7{\\pntxta.}}\\li720 a\\par b\\par}", "7.\ta\n8.\tb"},
+        {"SuffixAndPrefix", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb (}{\\pntxta )}}\\li720 a\\par b\\par}",
+         "(I)\ta\n(II)\tb"},
+        {"NoSuffix", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta}}\\li720 a\\par}", "1\ta"},
+        {"TwoListsWithTextBetween",
+         "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\li720 a\\par b\\par\\pard text\\par"
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\li720 c\\par}",
+         "1.\ta\n2.\tb\ntext\n1.\tc"},
+    };
+    for (const auto& c : cases) {
+        QTextDocument first;
+        bm::readRtf(c.note, first, QFont("DejaVu Sans", 10));
+        ASSERT_EQ(bmtest::shownText(first), c.shown) << c.name;
+        const QByteArray saved = bm::writeRtf(first);
+        QTextDocument second;
+        bm::readRtf(saved, second, first.defaultFont());
+        EXPECT_EQ(bmtest::shownText(second), c.shown) << c.name << "\n" << saved.toStdString();
+        EXPECT_EQ(bm::writeRtf(second), saved) << c.name;
+    }
+}
+
+TEST(RtfWriter, AContinuedListItemCarriesItsNumber) {
+    QTextDocument doc;
+    doc.setDefaultFont(QFont("Segoe UI", 10));
+    QTextCursor c(&doc);
+    QTextListFormat lf;
+    lf.setStyle(QTextListFormat::ListDecimal);
+    QTextList* list = c.createList(lf);
+    c.insertText("entry");
+    c.insertBlock();
+    c.setBlockFormat(QTextBlockFormat());
+    c.insertText("chart notes");
+    c.insertBlock();
+    list->add(c.block());
+    c.insertText("exit");
+
+    const QByteArray rtf = bm::writeRtf(doc);
+    // WordPad and Word read the number from \pnstart and show the rendered text.
+    EXPECT_TRUE(rtf.contains("\\pard{\\pntext\\f0 2.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart2\\pndec{\\pntxta.}}"))
+        << rtf.toStdString();
+    QTextDocument back;
+    bm::readRtf(rtf, back);
+    EXPECT_EQ(bmtest::shownText(back), "1.\tentry\nchart notes\n2.\texit");
+    EXPECT_EQ(back.findBlockByNumber(0).textList(), back.findBlockByNumber(2).textList());
+}
+
 // --- round trip over generated documents -------------------------------------------------
 
 class Generator {
