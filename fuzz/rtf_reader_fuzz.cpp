@@ -43,7 +43,7 @@ QStringList describe(const QTextDocument& doc, bool asWritten) {
             if (asWritten) href.replace(u'"', QLatin1String("%22"));
             for (qsizetype i = 0; i < fragText.size(); ++i)
                 out << QStringList{QString::number(f.fontWeight() >= QFont::DemiBold), QString::number(f.fontItalic()),
-                                   QString::number(f.fontUnderline()), QString::number(f.fontStrikeOut()),
+                                   QString::number(f.fontUnderline()), QString::number(f.fontStrikeOut()), QString::number(int(f.fontCapitalization())),
                                    families.isEmpty() ? def.family() : families.first(),
                                    QString::number(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
                                                                                              : def.pointSizeF()),

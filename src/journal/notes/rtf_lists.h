@@ -1,11 +1,19 @@
-// List numbers of RTF notes: the styles Word's list table names, and the labels ("7.", "b)",
-// "•") writers render in front of list paragraphs.
+// List numbers of RTF notes: Word's list table, the older \pn descriptions and the labels
+// ("7.", "b)", "•") writers render in front of list paragraphs.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTextListFormat>
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QTextCursor;
+class QTextList;
 
 namespace bm::rtf {
 
@@ -25,5 +33,73 @@ std::optional<NumberLabel> parseNumberLabel(const QString& text);
 
 // The number n as the style writes it: "12", "c", "AB", "iv".
 QString numberText(QTextListFormat::Style style, int n);
+
+// What a paragraph says about the list it is in.
+struct ListParagraph {
+    enum class Pn : std::uint8_t { None, Bullet, Number };
+    int ls = 0, ilvl = 0;  // Word's list override and level
+    bool inTable = false;
+    Pn pn = Pn::None;      // an older \pn description
+    QTextListFormat::Style pnStyle = QTextListFormat::ListDecimal;
+    int pnStart = 0;       // 0: the description gives none (or the paragraph before gave it)
+    QString pnPrefix, pnSuffix;
+    int indent = 1;
+};
+
+// A numbered or bulleted list as it is read: its items so far and the number of the next one.
+// Qt numbers a list from 1, so a list that starts elsewhere carries its numbers as text.
+struct ListRun {
+    QTextList* list = nullptr;
+    QTextListFormat::Style style = QTextListFormat::ListDisc;
+    int indent = 1;
+    int first = 1;
+    int next = 1;
+    QString prefix, suffix;
+    bool literal = false;  // numbers written into the paragraphs
+};
+
+// Numbers the list paragraphs of one document in reading order, from Word's list table
+// (\listtable, \listoverridetable) and \pn descriptions, the way the document shows them.
+class ListNumbering {
+public:
+    ListNumbering();
+    ~ListNumbering();
+
+    // The list table, as it is read.
+    void beginList();
+    void addLevel();
+    void setLevelFormat(int nfc);
+    void setLevelStart(int start);
+    void setListId(int id);
+    void beginOverride();
+    void setOverrideList(int listId);
+    void setOverrideNumber(int ls);
+
+    // The list a paragraph that ends belongs to, or null; label is the bullet or number the
+    // writer rendered. Give the paragraph its format, then addItem.
+    ListRun* runOf(const ListParagraph& para, const QString& label);
+    // Makes the cursor's block the next item of the run.
+    void addItem(ListRun& run, QTextCursor& cursor);
+    // A list paragraph in a table cell, shown without its number, still takes its number.
+    void countHidden(const ListParagraph& para, const QString& label);
+
+private:
+    struct Level {
+        int nfc = 0;
+        int start = 1;
+    };
+    ListRun* keyedRun(const ListParagraph& para, const QString& label);
+    ListRun* startRun(ListRun want, bool startGiven);
+
+    std::vector<Level> levels_;
+    int listId_ = 0;
+    QHash<int, std::vector<Level>> levelsOfList_;
+    QHash<int, int> lsToList_;
+    int overrideListId_ = 0;
+
+    std::vector<std::unique_ptr<ListRun>> runs_;
+    std::map<std::pair<int, int>, ListRun*> keyed_;  // (\ls, \ilvl) -> its list
+    ListRun* prevRun_ = nullptr;                     // the list of the paragraph before
+};
 
 }  // namespace bm::rtf

@@ -16,9 +16,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <optional>
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
@@ -108,33 +105,6 @@ struct PnDescription {
     QString prefix, suffix = QStringLiteral(".");
 };
 
-struct ListLevel {
-    int nfc = 0;
-    int start = 1;
-};
-
-// A numbered or bulleted list as it is read: its items so far and the number of the next one.
-// Qt numbers a list from 1, so a list that starts elsewhere carries its numbers as text.
-struct ListRun {
-    QTextList* list = nullptr;  // null: numbers written into the paragraphs
-    QTextListFormat::Style style = QTextListFormat::ListDisc;
-    int indent = 1;
-    int first = 1;
-    int next = 1;
-    QString prefix, suffix;
-    bool literal = false;
-};
-
-ListRun listRun(QTextListFormat::Style style, int indent, int first = 1, QString prefix = {}, QString suffix = {}) {
-    ListRun run;
-    run.style = style;
-    run.indent = indent;
-    run.first = first;
-    run.prefix = std::move(prefix);
-    run.suffix = std::move(suffix);
-    return run;
-}
-
 constexpr std::size_t kMaxDepth = 500;
 // Word's largest page measure; beyond it margins and indents are damage, not layout.
 constexpr int kMaxTwips = 31680;
@@ -153,8 +123,6 @@ bool isSpecial(char c) {
 }
 
 using rtf::hyperlinkTarget;
-using rtf::isBulletText;
-using rtf::styleOfLevelNfc;
 
 class Reader {
 public:
@@ -448,9 +416,9 @@ private:
         case Dest::PnDesc: pnWord(w, param); return;
         case Dest::ListTable: listTableWord(w, param); return;
         case Dest::ListOverrides:
-            if (w == W::ListOverride) overrideListId_ = 0;
-            if (w == W::ListId) overrideListId_ = param;
-            if (w == W::Ls) lsToList_[param] = overrideListId_;
+            if (w == W::ListOverride) lists_.beginOverride();
+            if (w == W::ListId) lists_.setOverrideList(param);
+            if (w == W::Ls) lists_.setOverrideNumber(param);
             return;
         default: break;
         }
@@ -516,7 +484,7 @@ private:
             // Tables become tab-separated lines; the number of a list paragraph in a cell
             // would only end up as text in the middle of the line.
             if (s.dest == Dest::Normal) {
-                countHiddenItem(para, std::exchange(listText_, QString()));
+                lists_.countHidden(listParagraph(para), std::exchange(listText_, QString()));
             }
             emit(QStringLiteral("\t"));
             break;
@@ -588,21 +556,13 @@ private:
 
     void listTableWord(W w, int param) {
         switch (w) {
-        case W::List:
-            listLevels_.clear();
-            listId_ = 0;
-            return;
-        case W::ListLevel: listLevels_.emplace_back(); break;
-        case W::LevelNfc:
-            if (!listLevels_.empty()) listLevels_.back().nfc = param;
-            break;
-        case W::LevelStartAt:
-            if (!listLevels_.empty()) listLevels_.back().start = std::clamp(param, 0, 32767);
-            break;
-        case W::ListId: listId_ = param; break;
-        default: return;
+        case W::List: lists_.beginList(); break;
+        case W::ListLevel: lists_.addLevel(); break;
+        case W::LevelNfc: lists_.setLevelFormat(param); break;
+        case W::LevelStartAt: lists_.setLevelStart(param); break;
+        case W::ListId: lists_.setListId(param); break;
+        default: break;
         }
-        if (listId_ != 0) levelsOfList_[listId_] = listLevels_;
     }
 
     // --- text ---------------------------------------------------------------------------
@@ -740,127 +700,31 @@ private:
         pendingBlock_ = false;
     }
 
-    // --- lists -------------------------------------------------------------------------
-
-    static bool isNumbered(QTextListFormat::Style style) {
-        return style != QTextListFormat::ListDisc && style != QTextListFormat::ListCircle &&
-               style != QTextListFormat::ListSquare;
-    }
-    static bool sameKind(const ListRun& a, const ListRun& b) {
-        return a.style == b.style && a.indent == b.indent && a.prefix == b.prefix && a.suffix == b.suffix;
-    }
-
-    static int listIndent(const ParaState& para) {
+    rtf::ListParagraph listParagraph(const ParaState& para) const {
+        rtf::ListParagraph l;
+        l.ls = para.ls;
+        l.ilvl = para.ilvl;
+        l.inTable = para.inTable;
+        l.pn = para.pn == PnKind::Bullet ? rtf::ListParagraph::Pn::Bullet
+               : para.pn == PnKind::Number ? rtf::ListParagraph::Pn::Number
+                                           : rtf::ListParagraph::Pn::None;
+        l.pnStyle = para.pnStyle;
+        // RichEdit states the start once for all the items that follow it.
+        l.pnStart = para.pnSerial != prevPnSerial_ ? para.pnStart : 0;
+        l.pnPrefix = para.pnPrefix;
+        l.pnSuffix = para.pnSuffix;
         // Wide arithmetic: the indent comes straight from the document.
         const long long fromLi = (static_cast<long long>(para.li) + 360) / 720;
         const long long indent = para.li > 0 ? std::max(1LL, fromLi) : para.pnLevel > 0 ? para.pnLevel : para.ilvl + 1;
-        return static_cast<int>(std::clamp(indent, 1LL, 20LL));
-    }
-
-    // The list a paragraph belongs to, or null when it is none.
-    // A list paragraph in a table cell is not shown as one (the row is one line of cells), but
-    // it takes its number: the list goes on after the table where Word goes on. Only a paragraph
-    // with its rendered number counts, so the end of a row does not count its last cell again.
-    void countHiddenItem(const ParaState& para, const QString& label) {
-        if (!para.inTable || para.ls <= 0 || label.trimmed().isEmpty()) return;
-        ListRun* run = keyedRun(para, label, listIndent(para));
-        if (!isNumbered(run->style) || run->next >= 1000000) return;
-        ++run->next;
-        // Qt cannot skip a number inside a list: the items after the gap carry theirs as text.
-        run->literal = true;
-    }
-
-    ListRun* listRunOf(const ParaState& para, const QString& label) {
-        if (para.inTable) {
-            countHiddenItem(para, label);
-            return nullptr;
-        }
-        const int indent = listIndent(para);
-        if (para.ls > 0 && (lsToList_.contains(para.ls) || para.pn == PnKind::None))
-            return keyedRun(para, label, indent);
-        if (para.pn == PnKind::Bullet) return startRun(listRun(QTextListFormat::ListDisc, indent), false);
-        if (para.pn == PnKind::Number) {
-            // RichEdit states the start once for all the items that follow it.
-            const bool given = para.pnStart > 0 && para.pnSerial != prevPnSerial_;
-            return startRun(listRun(para.pnStyle, indent, given ? para.pnStart : 1, para.pnPrefix, para.pnSuffix), given);
-        }
-        if (isBulletText(label)) return startRun(listRun(QTextListFormat::ListDisc, indent), false);
-        return nullptr;
-    }
-
-    // Word's lists (\ls): the items of one list and level go on numbering across other
-    // paragraphs, and an item of a higher level restarts the numbers below it.
-    ListRun* keyedRun(const ParaState& para, const QString& label, int indent) {
-        for (auto it = keyed_.lower_bound({para.ls, para.ilvl + 1}); it != keyed_.end() && it->first.first == para.ls;)
-            it = keyed_.erase(it);
-        ListRun*& slot = keyed_[{para.ls, para.ilvl}];
-        if (slot) return slot;
-        ListRun want = listRun(QTextListFormat::ListDecimal, indent, 1, {}, QStringLiteral("."));
-        const std::optional<rtf::NumberLabel> rendered = rtf::parseNumberLabel(label);
-        const auto list = lsToList_.constFind(para.ls);
-        const auto levels = list != lsToList_.constEnd() ? levelsOfList_.constFind(*list) : levelsOfList_.constEnd();
-        if (levels != levelsOfList_.constEnd() && !levels->empty()) {
-            const ListLevel& level = (*levels)[std::min<std::size_t>(para.ilvl, levels->size() - 1)];
-            want.style = styleOfLevelNfc(level.nfc);
-            want.first = level.start;
-            if (rendered && rendered->number == level.start) want.prefix = rendered->prefix, want.suffix = rendered->suffix;
-        } else if (isBulletText(label)) {
-            want.style = QTextListFormat::ListDisc;
-        } else {
-            // No list table: the number the writer rendered is all there is.
-            want.style = rendered ? rendered->style : QTextListFormat::ListDecimal;
-            if (rendered) want.first = rendered->number, want.prefix = rendered->prefix, want.suffix = rendered->suffix;
-        }
-        if (!isNumbered(want.style)) want.prefix.clear(), want.suffix.clear();
-        slot = startRun(want, true);
-        return slot;
-    }
-
-    // A list that follows a like one without a paragraph between continues it: neither WordPad
-    // nor our own notes can tell two such lists apart. After other paragraphs, an item that
-    // carries the next number of an earlier list continues that list.
-    ListRun* startRun(ListRun want, bool startGiven) {
-        want.first = std::clamp(want.first, 0, 32767);
-        if (prevRun_ && sameKind(*prevRun_, want) &&
-            (!startGiven || want.first == prevRun_->first || want.first == prevRun_->next))
-            return prevRun_;
-        if (startGiven && isNumbered(want.style) && want.first > 1) {
-            const std::size_t from = runs_.size() > 16 ? runs_.size() - 16 : 0;
-            for (std::size_t i = runs_.size(); i-- > from;)
-                if (runs_[i]->list && !runs_[i]->literal && sameKind(*runs_[i], want) && runs_[i]->next == want.first)
-                    return runs_[i].get();
-        }
-        want.next = want.first;
-        // Qt numbers every list from 1; a list that starts elsewhere shows its numbers as text.
-        want.literal = isNumbered(want.style) && want.first != 1;
-        runs_.push_back(std::make_unique<ListRun>(std::move(want)));
-        return runs_.back().get();
-    }
-
-    void addItem(ListRun& run) {
-        const int number = run.next;
-        if (run.next < 1000000) ++run.next;
-        if (run.literal) {
-            QTextCursor(cursor_.block()).insertText(run.prefix + rtf::numberText(run.style, number) + run.suffix + u'\t');
-        } else if (run.list) {
-            run.list->add(cursor_.block());
-        } else {
-            QTextListFormat lf;
-            lf.setStyle(run.style);
-            lf.setIndent(run.indent);
-            if (isNumbered(run.style)) {
-                lf.setNumberPrefix(run.prefix);
-                lf.setNumberSuffix(run.suffix);
-            }
-            run.list = cursor_.createList(lf);
-        }
+        l.indent = static_cast<int>(std::clamp(indent, 1LL, 20LL));
+        return l;
     }
 
     void commitBlock() {
         flushText();
         const ParaState& para = st().para;
         const QString label = std::exchange(listText_, QString());
-        ListRun* run = listRunOf(para, label);
+        rtf::ListRun* run = lists_.runOf(listParagraph(para), label);
         if (!run && !para.inTable && !label.trimmed().isEmpty()) {
             // Numbering we cannot rebuild stays as the text it was drawn as.
             QTextCursor(cursor_.block()).insertText(label);
@@ -893,8 +757,7 @@ private:
             ch.href.clear();
             cursor_.setBlockCharFormat(charFormat(ch));
         }
-        if (run) addItem(*run);
-        prevRun_ = run;
+        if (run) lists_.addItem(*run, cursor_);
         prevPnSerial_ = para.pnSerial;
     }
 
@@ -953,15 +816,8 @@ private:
     QString listText_;
     PnDescription pn_;
 
-    std::vector<ListLevel> listLevels_;
-    int listId_ = 0;
-    QHash<int, std::vector<ListLevel>> levelsOfList_;
-    QHash<int, int> lsToList_;
-    int overrideListId_ = 0;
+    rtf::ListNumbering lists_;
 
-    std::vector<std::unique_ptr<ListRun>> runs_;
-    std::map<std::pair<int, int>, ListRun*> keyed_;  // (\ls, \ilvl) -> its list
-    ListRun* prevRun_ = nullptr;                     // the list of the paragraph before
     int pnCount_ = 0, prevPnSerial_ = -1;
 };
 

@@ -125,6 +125,7 @@ TEST(RtfWriter, SavingAReadNoteAgainGivesTheSameBytes) {
              "{\\field{\\*\\fldinst HYPERLINK \"https://x.test/?q=\\\\\"a b\\\\\"\"}{\\fldrslt " +
              QByteArray(300, 'y') + "}}}",
          "font=DejaVu Sans size=10"},
+        {"{\\rtf1 \\caps formatting}", "caps font=DejaVu Sans size=10"},
     };
     for (const auto& c : cases) {
         QTextDocument first;
