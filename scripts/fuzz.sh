@@ -17,7 +17,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DBM_TESTS=OFF "${launcher[@]}" >/dev/null
 
 # Every target of the build whose name ends in _fuzz.
-mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\([A-Za-z0-9_]*_fuzz\): phony$/\1/p' | sort -u)
+mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\([A-Za-z0-9_]*_fuzz\): phony$/\1/p' |
+  grep -v '^cmake_' | sort -u)
 [ "${#targets[@]}" -gt 0 ] || { echo "no *_fuzz targets in build-fuzz" >&2; exit 1; }
 ninja -C build-fuzz -j "$JOBS" "${targets[@]}"
 
@@ -26,6 +27,7 @@ status=0
 for t in "${targets[@]}"; do
   exe=build-fuzz/bin/$t
   [ -x "$exe" ] || exe=$(find build-fuzz -type f -name "$t" -perm -u+x | head -1)
+  [ -n "$exe" ] || { echo "!! $t: no executable" >&2; status=1; continue; }
   kept=fuzz/corpus/$t
   work=build-fuzz/corpus/$t
   findings=build-fuzz/findings/$t
@@ -35,7 +37,8 @@ for t in "${targets[@]}"; do
   if [ "$t" = rtf_reader_fuzz ] && [ -d "$rtf_corpus" ]; then seeds+=("$rtf_corpus"); fi
   echo "== $t: ${SECONDS_EACH}s, seeds: ${seeds[*]}"
   # The first directory collects what the run finds; the kept corpus is only read.
-  if ! "$exe" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+  # A real document of a few hundred KB takes seconds under the sanitizers; a hang takes longer.
+  if ! "$exe" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
        -artifact_prefix="$findings/" "$work" "${seeds[@]}"; then
     echo "!! $t stopped on a finding; see $findings/" >&2
     status=1
