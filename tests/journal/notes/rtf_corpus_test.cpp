@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -20,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -108,10 +108,10 @@ TEST(RtfCorpus, EveryDocumentReadsAndSurvivesASave) {
         const QByteArray bytes = file.readAll();
 
         QTextDocument doc;
-        QElapsedTimer timer;
-        timer.start();
+        // Processor time, so builds running beside the test do not change the figures much.
+        const std::clock_t start = std::clock();
         bm::readRtf(bytes, doc, QFont("DejaVu Sans", 10));
-        const qint64 ns = timer.nsecsElapsed();
+        const auto ns = static_cast<qint64>(double(std::clock() - start) * 1e9 / CLOCKS_PER_SEC);
         totalNs += ns;
         if (ns > slowestNs) slowestNs = ns, slowest = name;
         ++read;
@@ -141,7 +141,7 @@ TEST(RtfCorpus, EveryDocumentReadsAndSurvivesASave) {
     EXPECT_EQ(read, files.size());
     QStringList symbolFonts;
     for (auto it = inSymbolFont.cbegin(); it != inSymbolFont.cend(); ++it) symbolFonts << it.key() + ": " + QString::number(it.value());
-    std::printf("RTF corpus: %d files read in %.1f ms, slowest %s %.1f ms\n"
+    std::printf("RTF corpus: %d files read in %.1f ms of processor time, slowest %s %.1f ms\n"
                 "  numbered paragraphs: %lld of %lld numbers the writing program rendered shown alike\n"
                 "  symbol characters: %lld private-use code points; characters left in a symbol font: %s\n",
                 read, double(totalNs) / 1e6, qUtf8Printable(slowest), double(slowestNs) / 1e6,
