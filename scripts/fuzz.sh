@@ -37,8 +37,10 @@ for t in "${targets[@]}"; do
   if [ "$t" = rtf_reader_fuzz ] && [ -d "$rtf_corpus" ]; then seeds+=("$rtf_corpus"); fi
   echo "== $t: ${SECONDS_EACH}s, seeds: ${seeds[*]}"
   # The first directory collects what the run finds; the kept corpus is only read.
-  # A real document of a few hundred KB takes seconds under the sanitizers; a hang takes longer.
-  if ! "$exe" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+  # Inputs are cut to MAX_LEN bytes (the start of a large seed still reads as a document): a
+  # real document of a few MB takes seconds under the sanitizers and would leave few runs.
+  if ! "$exe" -max_total_time="$SECONDS_EACH" -max_len="${MAX_LEN:-65536}" -timeout=30 -rss_limit_mb=4096 \
+       -print_final_stats=1 \
        -artifact_prefix="$findings/" "$work" "${seeds[@]}"; then
     echo "!! $t stopped on a finding; see $findings/" >&2
     status=1
