@@ -52,8 +52,10 @@ QStringList describe(const QTextDocument& doc, bool asWritten) {
             const QString format =
                 QStringList{QString::number(f.fontWeight() >= QFont::DemiBold), QString::number(f.fontItalic()),
                             QString::number(f.fontUnderline()), QString::number(f.fontStrikeOut()),
-                            QString::number(int(f.fontCapitalization())), families.isEmpty() ? def.family() : families.first(),
-                            QString::number(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : def.pointSizeF()),
+                            QString::number(int(f.fontCapitalization())),
+                            families.isEmpty() ? def.family() : families.first(),
+                            QString::number(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                                                      : def.pointSizeF()),
                             f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name() : "-",
                             f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name() : "-",
                             QString::number(int(f.verticalAlignment())), href}

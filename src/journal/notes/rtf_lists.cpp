@@ -150,7 +150,8 @@ ListRun* ListNumbering::runOf(const ListParagraph& para, const QString& label) {
         run = startRun(listRun(QTextListFormat::ListDisc, para.indent), false);
     } else if (para.pn == ListParagraph::Pn::Number) {
         const bool given = para.pnStart > 0;
-        run = startRun(listRun(para.pnStyle, para.indent, given ? para.pnStart : 1, para.pnPrefix, para.pnSuffix), given);
+        const int first = given ? para.pnStart : 1;
+        run = startRun(listRun(para.pnStyle, para.indent, first, para.pnPrefix, para.pnSuffix), given);
     } else if (isBulletText(label)) {
         run = startRun(listRun(QTextListFormat::ListDisc, para.indent), false);
     }

@@ -63,8 +63,9 @@ QStringList shownNumbers(const QTextDocument& doc) {
     QStringList out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextList* list = b.textList();
-        if (list && list->format().style() != QTextListFormat::ListDisc &&
-            list->format().style() != QTextListFormat::ListCircle && list->format().style() != QTextListFormat::ListSquare) {
+        const auto style = list ? list->format().style() : QTextListFormat::ListStyleUndefined;
+        if (list && style != QTextListFormat::ListDisc && style != QTextListFormat::ListCircle &&
+            style != QTextListFormat::ListSquare) {
             out << list->itemText(b).trimmed();
         } else if (const auto m = label.match(b.text()); m.hasMatch()) {
             out << m.captured(1);
@@ -117,8 +118,8 @@ TEST(RtfCorpus, EveryDocumentReadsAndSurvivesASave) {
         ++read;
 
         const QByteArray written = bm::writeRtf(doc);
-        ASSERT_TRUE(std::all_of(written.begin(), written.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }))
-            << name.toStdString();
+        const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 128; };
+        ASSERT_TRUE(std::all_of(written.begin(), written.end(), ascii)) << name.toStdString();
         QTextDocument again;
         bm::readRtf(written, again, doc.defaultFont());
         QString want = bmtest::blockText(doc);
@@ -132,15 +133,18 @@ TEST(RtfCorpus, EveryDocumentReadsAndSurvivesASave) {
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QString text = it.fragment().text();
-                privateUse += std::count_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() < 0xF900; });
+                const auto isPrivateUse = [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() < 0xF900; };
+                privateUse += std::count_if(text.begin(), text.end(), isPrivateUse);
                 const QStringList families = it.fragment().charFormat().fontFamilies().toStringList();
-                if (!families.isEmpty() && isSymbolFamily(families.first())) inSymbolFont[families.first()] += text.size();
+                if (!families.isEmpty() && isSymbolFamily(families.first()))
+                    inSymbolFont[families.first()] += text.size();
             }
         }
     }
     EXPECT_EQ(read, files.size());
     QStringList symbolFonts;
-    for (auto it = inSymbolFont.cbegin(); it != inSymbolFont.cend(); ++it) symbolFonts << it.key() + ": " + QString::number(it.value());
+    for (auto it = inSymbolFont.cbegin(); it != inSymbolFont.cend(); ++it)
+        symbolFonts << it.key() + ": " + QString::number(it.value());
     std::printf("RTF corpus: %d files read in %.1f ms of processor time, slowest %s %.1f ms\n"
                 "  numbered paragraphs: %lld of %lld numbers the writing program rendered shown alike\n"
                 "  symbol characters: %lld private-use code points; characters left in a symbol font: %s\n",
