@@ -198,10 +198,10 @@ ListRun* ListNumbering::startRun(ListRun want, bool startGiven) {
         (!startGiven || want.first == prevRun_->first || want.first == prevRun_->next))
         return prevRun_;
     if (startGiven && isNumbered(want.style) && want.first > 1) {
-        const std::size_t from = runs_.size() > 16 ? runs_.size() - 16 : 0;
-        for (std::size_t i = runs_.size(); i-- > from;)
-            if (runs_[i]->list && !runs_[i]->literal && sameKind(*runs_[i], want) && runs_[i]->next == want.first)
-                return runs_[i].get();
+        want.next = want.first;
+        const auto found = byNext_.find(nextKey(want));
+        if (found != byNext_.end() && !found->second->literal && found->second->next == want.first)
+            return found->second;
     }
     want.next = want.first;
     // Qt numbers every list from 1; a list that starts elsewhere shows its numbers as text.
@@ -210,9 +210,17 @@ ListRun* ListNumbering::startRun(ListRun want, bool startGiven) {
     return runs_.back().get();
 }
 
+ListNumbering::NextKey ListNumbering::nextKey(const ListRun& run) {
+    return {static_cast<int>(run.style), run.indent, run.prefix, run.suffix, run.next};
+}
+
 void ListNumbering::addItem(ListRun& run, QTextCursor& cursor) {
     const int number = run.next;
+    if (!run.literal && isNumbered(run.style)) {
+        if (const auto old = byNext_.find(nextKey(run)); old != byNext_.end() && old->second == &run) byNext_.erase(old);
+    }
     if (run.next < kMaxNumber) ++run.next;
+    if (!run.literal && isNumbered(run.style)) byNext_[nextKey(run)] = &run;
     if (run.literal) {
         QTextCursor(cursor.block()).insertText(run.prefix + numberText(run.style, number) + run.suffix + u'\t');
     } else if (run.list) {

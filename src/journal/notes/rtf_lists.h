@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class QTextCursor;
@@ -97,7 +98,12 @@ private:
     QHash<int, int> lsToList_;
     int overrideListId_ = 0;
 
+    // Lists Qt numbers, by kind and the number of their next item.
+    using NextKey = std::tuple<int, int, QString, QString, int>;
+    static NextKey nextKey(const ListRun& run);
+
     std::vector<std::unique_ptr<ListRun>> runs_;
+    std::map<NextKey, ListRun*> byNext_;
     std::map<std::pair<int, int>, ListRun*> keyed_;  // (\ls, \ilvl) -> its list
     ListRun* prevRun_ = nullptr;                     // the list of the paragraph before
 };

@@ -142,11 +142,12 @@ TEST(RtfWriter, SavingAReadNoteAgainGivesTheSameBytes) {
 // Lists whose numbers do not simply run from 1: saved and read back they show the same numbers,
 // and a second save gives the same bytes.
 TEST(RtfWriter, ListNumbersSurviveSaveAndReload) {
-    const struct {
+    struct ListNote {
         const char* name;
         QByteArray note;
         QString shown;
-    } cases[] = {
+    };
+    std::vector<ListNote> cases = {
         // Found by fuzzing: a list item, then a plain paragraph (the line break), then text that
         // is again in the list.
         {"InterruptedByAParagraph",
@@ -164,6 +165,18 @@ TEST(RtfWriter, ListNumbersSurviveSaveAndReload) {
          "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\li720 c\\par}",
          "1.\ta\n2.\tb\ntext\n1.\tc"},
     };
+    // Found by fuzzing: an item continues a list many other lists before it.
+    QByteArray manyLists;
+    QString manyListsShown;
+    for (int i = 0; i < 20; ++i) {
+        manyLists += "\\pard{\\listtext\\'b7\\tab}\\li720 x\\par\\pard t\\par";
+        manyListsShown += u"\u2022\tx\nt\n"_qs;
+    }
+    cases.push_back({"ContinuedAfterManyOtherLists",
+                     "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par" +
+                         manyLists + "\\pard\\ls1 b\\par}",
+                     "1.\ta\n" + manyListsShown + "2.\tb"});
     for (const auto& c : cases) {
         QTextDocument first;
         bm::readRtf(c.note, first, QFont("DejaVu Sans", 10));
