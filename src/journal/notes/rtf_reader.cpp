@@ -348,7 +348,11 @@ private:
             if (ignorable) startDest(Dest::Skip);
             return;
         case W::SkipDest: startDest(Dest::Skip); return;
-        case W::FontTbl: startDest(Dest::FontTable); return;
+        case W::FontTbl:
+            // Text read so far keeps the fonts it was read with (a symbol font maps its codes).
+            flushText();
+            startDest(Dest::FontTable);
+            return;
         case W::ColorTbl:
             startDest(Dest::ColorTable);
             red_ = green_ = blue_ = 0;

@@ -214,6 +214,8 @@ const std::vector<FormatCase> kFormatCases = {
     {"UnmappedSymbolGlyphKeepsItsFont",
      "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f0 a\\f1\\'ff\\'fc}", u"aÿ✔"_qs,
      {{"a", "font=Arial"}, {u"ÿ"_qs, "font=Wingdings"}, {u"✔"_qs, ""}}},
+    // Found by fuzzing: text before a (late) font table is not in a font that table names.
+    {"FontTableAfterText", "{\\rtf1\\f3 IA{\\fonttbl{\\f3 Symbol;}}\\f3 a}", u"IAα"_qs, {{"IA", ""}}},
     {"AllCapitalsKeepTheLettersAsTyped", "{\\rtf1 \\caps formatting\\caps0  plain}", "formatting plain",
      {{"formatting", "caps"}, {"plain", ""}}},
 };
