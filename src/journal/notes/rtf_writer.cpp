@@ -178,10 +178,16 @@ public:
             // A numbered item that does not follow an item of its own list starts a run of its
             // list with its own number: after a plain paragraph the list goes on numbering.
             const bool newRun = kind == ListKind::Number && block.textList() != lastList;
-            if (newRun) runStart_ = block.textList()->itemNumber(block) + 1;
+            const int number = kind == ListKind::Number ? block.textList()->itemNumber(block) + 1 : 0;
+            if (newRun) runStart_ = number;
             lastList = block.textList();
-            const QByteArray para = paragraphProperties(block);
+            QByteArray para = paragraphProperties(block);
             if (first || newRun || para != lastPara) {
+                // A list item whose paragraph format changes restates its own number as well.
+                if (kind == ListKind::Number && runStart_ != number) {
+                    runStart_ = number;
+                    para = paragraphProperties(block);
+                }
                 out_.word("\\pard");
                 listText(block, kind);
                 out_.symbol(para, !para.isEmpty() && para.back() != '}');

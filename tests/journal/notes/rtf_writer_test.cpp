@@ -156,6 +156,11 @@ TEST(RtfWriter, ListNumbersSurviveSaveAndReload) {
          "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
          "\\pard\\ls1 a\\par b\\par\\pard text\\par\\pard\\ls1 c\\par}",
          "1.\ta\n2.\tb\ntext\n3.\tc"},
+        // Found by fuzzing: the paragraph format changes inside a list that goes on after text.
+        {"FormatChangesInAContinuedList",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+         "\\pard\\ls1 a\\par\\pard text\\par\\pard\\ls1 b\\par\\pard\\ls1\\sa200 c\\par\\qc d\\par}",
+         "1.\ta\ntext\n2.\tb\n3.\tc\n4.\td"},
         {"StartsAt7", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart7{\\pntxta.}}\\li720 a\\par b\\par}", "7.\ta\n8.\tb"},
         {"SuffixAndPrefix", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb (}{\\pntxta )}}\\li720 a\\par b\\par}",
          "(I)\ta\n(II)\tb"},
