@@ -620,13 +620,12 @@ private:
         if (code < 0x20) return;
         const char32_t ch = rtf::symbolToUnicode(font, code);
         if (ch == 0) {
+            keepSymbolFont_ = true;
             emit(QString(QChar(static_cast<char16_t>(code))));
+            keepSymbolFont_ = false;
             return;
         }
-        CharState& state = st().ch;
-        const int keep = std::exchange(state.font, -1);
         emit(QString::fromUcs4(&ch, 1));
-        st().ch.font = keep;
     }
 
     void emit(const QString& s) {
@@ -646,8 +645,11 @@ private:
     }
 
     void appendText(const QString& s) {
-        const CharState& ch = st().ch;
-        if (ch.hidden || s.isEmpty()) return;
+        if (st().ch.hidden || s.isEmpty()) return;
+        CharState ch = st().ch;
+        // In a symbol font only the glyph codes Unicode has no character for keep the font;
+        // anything else (a mapped glyph, \~, \emdash, \tab ...) is text of the surrounding font.
+        if (!keepSymbolFont_ && currentSymbolFont() != rtf::SymbolFont::None) ch.font = -1;
         if (pendingBlock_) insertPendingBlock();
         if (!pendingText_.isEmpty() && !(pendingCh_ == ch)) flushText();
         if (pendingText_.isEmpty()) pendingCh_ = ch;
@@ -815,6 +817,7 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorAny_ = false;
 
+    bool keepSymbolFont_ = false;
     QString fieldInst_;
     qsizetype textCount_ = 0, textAtField_ = 0;
     QString listText_;

@@ -216,6 +216,10 @@ const std::vector<FormatCase> kFormatCases = {
      {{"a", "font=Arial"}, {u"ÿ"_qs, "font=Wingdings"}, {u"✔"_qs, ""}}},
     // Found by fuzzing: text before a (late) font table is not in a font that table names.
     {"FontTableAfterText", "{\\rtf1\\f3 IA{\\fonttbl{\\f3 Symbol;}}\\f3 a}", u"IAα"_qs, {{"IA", ""}}},
+    // Found by fuzzing: a non-breaking space is no glyph code of the symbol font it is in.
+    {"OtherCharactersInASymbolFontAreText",
+     "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 a\\~\\emdash\\'a0}", u"α\u00A0—€"_qs,
+     {{u"\u00A0"_qs, ""}, {u"—"_qs, ""}, {u"€"_qs, ""}}},
     {"AllCapitalsKeepTheLettersAsTyped", "{\\rtf1 \\caps formatting\\caps0  plain}", "formatting plain",
      {{"formatting", "caps"}, {"plain", ""}}},
 };
