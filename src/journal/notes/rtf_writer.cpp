@@ -57,6 +57,15 @@ private:
     bool breaks_ = false;
 };
 
+// Images and frame marks are no text of the note.
+bool isNotText(char16_t c) { return c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1; }
+
+// A fragment of images or frame marks only writes nothing, not even its format.
+bool isObjectsOnly(const QTextFragment& fragment) {
+    const QString text = fragment.text();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isNotText(c.unicode()); });
+}
+
 void writeText(Out& out, QStringView text, bool fieldArgument = false) {
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
@@ -66,7 +75,7 @@ void writeText(Out& out, QStringView text, bool fieldArgument = false) {
         case u'}': out.symbol("\\}"); continue;
         case u'\t': out.word("\\tab"); continue;
         case 0x2028: out.word("\\line"); continue;
-        case 0xFFFC: case 0xFDD0: case 0xFDD1: continue;  // images and frame marks are no text
+        case 0xFFFC: case 0xFDD0: case 0xFDD1: continue;  // isNotText
         case u'"':
             if (fieldArgument) {
                 // A quote would end the argument; the address keeps it URL-encoded.
@@ -218,7 +227,8 @@ private:
         for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
             // Only an empty paragraph writes its own character format (blockText).
             if (block.length() <= 1) addFormat(block.charFormat());
-            for (auto it = block.begin(); !it.atEnd(); ++it) addFormat(it.fragment().charFormat());
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (!isObjectsOnly(it.fragment())) addFormat(it.fragment().charFormat());
         }
     }
 
@@ -376,6 +386,7 @@ private:
         CharProps outside;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
+            if (isObjectsOnly(frag)) continue;
             const QTextCharFormat f = frag.charFormat();
             const QString href = f.isAnchor() ? f.anchorHref() : QString();
             if (href != openHref) {

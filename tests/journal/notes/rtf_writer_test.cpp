@@ -194,6 +194,19 @@ TEST(RtfWriter, ListNumbersSurviveSaveAndReload) {
     }
 }
 
+// Found by fuzzing: an object mark in a font of its own between two words of another font.
+TEST(RtfWriter, AnObjectMarkWritesNeitherTextNorFormat) {
+    QTextDocument first;
+    bm::readRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f0 a\\f1\\u-4?\\f0 b}", first);
+    ASSERT_EQ(blockText(first), u"a\uFFFCb"_qs);
+    const QByteArray saved = bm::writeRtf(first);
+    EXPECT_TRUE(saved.contains(" ab\\par")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("Courier")) << saved.toStdString();
+    QTextDocument second;
+    bm::readRtf(saved, second);
+    EXPECT_EQ(bm::writeRtf(second), saved);
+}
+
 TEST(RtfWriter, AContinuedListItemCarriesItsNumber) {
     QTextDocument doc;
     doc.setDefaultFont(QFont("Segoe UI", 10));
