@@ -4,6 +4,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <limits>
 
 namespace bm::rtf {
 
@@ -199,9 +200,10 @@ ListRun* ListNumbering::startRun(ListRun want, bool startGiven) {
         return prevRun_;
     if (startGiven && isNumbered(want.style) && want.first > 1) {
         want.next = want.first;
-        const auto found = byNext_.find(nextKey(want));
-        if (found != byNext_.end() && !found->second->literal && found->second->next == want.first)
-            return found->second;
+        // Of several such lists the one that got there last.
+        const NextKey key = nextKey(want);
+        auto it = byNext_.lower_bound({key, std::numeric_limits<std::uint64_t>::max()});
+        if (it != byNext_.begin() && (--it)->first.first == key && !it->second->literal) return it->second;
     }
     want.next = want.first;
     // Qt numbers every list from 1; a list that starts elsewhere shows its numbers as text.
@@ -216,11 +218,13 @@ ListNumbering::NextKey ListNumbering::nextKey(const ListRun& run) {
 
 void ListNumbering::addItem(ListRun& run, QTextCursor& cursor) {
     const int number = run.next;
-    if (!run.literal && isNumbered(run.style)) {
-        if (const auto old = byNext_.find(nextKey(run)); old != byNext_.end() && old->second == &run) byNext_.erase(old);
-    }
+    const bool indexed = !run.literal && isNumbered(run.style);
+    if (indexed) byNext_.erase({nextKey(run), run.indexedAs});
     if (run.next < kMaxNumber) ++run.next;
-    if (!run.literal && isNumbered(run.style)) byNext_[nextKey(run)] = &run;
+    if (indexed) {
+        run.indexedAs = ++indexed_;
+        byNext_.emplace(std::pair{nextKey(run), run.indexedAs}, &run);
+    }
     if (run.literal) {
         QTextCursor(cursor.block()).insertText(run.prefix + numberText(run.style, number) + run.suffix + u'\t');
     } else if (run.list) {

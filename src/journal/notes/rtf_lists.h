@@ -57,6 +57,7 @@ struct ListRun {
     int next = 1;
     QString prefix, suffix;
     bool literal = false;  // numbers written into the paragraphs
+    std::uint64_t indexedAs = 0;
 };
 
 // Numbers the list paragraphs of one document in reading order, from Word's list table
@@ -103,7 +104,8 @@ private:
     static NextKey nextKey(const ListRun& run);
 
     std::vector<std::unique_ptr<ListRun>> runs_;
-    std::map<NextKey, ListRun*> byNext_;
+    std::map<std::pair<NextKey, std::uint64_t>, ListRun*> byNext_;  // with the order lists got there
+    std::uint64_t indexed_ = 0;
     std::map<std::pair<int, int>, ListRun*> keyed_;  // (\ls, \ilvl) -> its list
     ListRun* prevRun_ = nullptr;                     // the list of the paragraph before
 };

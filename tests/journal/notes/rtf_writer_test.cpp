@@ -161,6 +161,12 @@ TEST(RtfWriter, ListNumbersSurviveSaveAndReload) {
          "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
          "\\pard\\ls1 a\\par\\pard text\\par\\pard\\ls1 b\\par\\pard\\ls1\\sa200 c\\par\\qc d\\par}",
          "1.\ta\ntext\n2.\tb\n3.\tc\n4.\td"},
+        // Found by fuzzing: a list goes on after another list of its kind has passed its number.
+        {"ContinuedPastALaterListOfItsKind",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}{\\list{\\listlevel\\levelnfc0}\\listid2}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}"
+         "\\pard\\ls1 a\\par\\pard t\\par\\pard\\ls2 x\\par y\\par\\pard t\\par\\pard\\ls1 b\\par}",
+         "1.\ta\nt\n1.\tx\n2.\ty\nt\n2.\tb"},
         {"StartsAt7", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart7{\\pntxta.}}\\li720 a\\par b\\par}", "7.\ta\n8.\tb"},
         {"SuffixAndPrefix", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb (}{\\pntxta )}}\\li720 a\\par b\\par}",
          "(I)\ta\n(II)\tb"},
