@@ -17,7 +17,8 @@
 
 namespace {
 
-// Text and the formatting the writer carries, one entry per block and per fragment.
+// Text and the formatting the writer carries: one entry per block and per run of characters
+// with one format.
 QStringList describe(const QTextDocument& doc, bool asWritten) {
     QStringList out;
     const QFont def = doc.defaultFont();
@@ -32,6 +33,13 @@ QStringList describe(const QTextDocument& doc, bool asWritten) {
                    .arg(int(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask))
                    .arg(list ? int(list->format().style()) : 0)
                    .arg(text);
+        // Runs of characters with one format, however Qt splits them into fragments.
+        QString runFormat;
+        qsizetype runLength = 0;
+        auto endRun = [&] {
+            if (runLength > 0) out << runFormat + u'*' + QString::number(runLength);
+            runLength = 0;
+        };
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const QTextCharFormat f = frag.charFormat();
@@ -41,17 +49,24 @@ QStringList describe(const QTextDocument& doc, bool asWritten) {
             const QStringList families = f.fontFamilies().toStringList();
             QString href = f.isAnchor() ? f.anchorHref() : QString();
             if (asWritten) href.replace(u'"', QLatin1String("%22"));
-            for (qsizetype i = 0; i < fragText.size(); ++i)
-                out << QStringList{QString::number(f.fontWeight() >= QFont::DemiBold), QString::number(f.fontItalic()),
-                                   QString::number(f.fontUnderline()), QString::number(f.fontStrikeOut()),
-                                   families.isEmpty() ? def.family() : families.first(),
-                                   QString::number(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
-                                                                                             : def.pointSizeF()),
-                                   f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name() : "-",
-                                   f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name() : "-",
-                                   QString::number(int(f.verticalAlignment())), href}
-                           .join(u'|');
+            const QString format =
+                QStringList{QString::number(f.fontWeight() >= QFont::DemiBold), QString::number(f.fontItalic()),
+                            QString::number(f.fontUnderline()), QString::number(f.fontStrikeOut()),
+                            QString::number(int(f.fontCapitalization())),
+                            families.isEmpty() ? def.family() : families.first(),
+                            QString::number(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                                                      : def.pointSizeF()),
+                            f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name() : "-",
+                            f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name() : "-",
+                            QString::number(int(f.verticalAlignment())), href}
+                    .join(u'|');
+            if (format != runFormat) {
+                endRun();
+                runFormat = format;
+            }
+            runLength += fragText.size();
         }
+        endRun();
     }
     return out;
 }

@@ -13,41 +13,25 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
-// Glyphs of the Symbol font that notes actually use: Greek letters, arrows, a few operators and
-// the bullet RichEdit draws as \'B7. Other bytes read as Latin-1.
-char16_t symbolToUnicode(unsigned char b) {
-    static const char16_t kUpper[] = u"ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ";
-    static const char16_t kLower[] = u"αβχδεφγηιϕκλμνοπθρστυϖωξψζ";
-    if (b >= 'A' && b <= 'Z') return kUpper[b - 'A'];
-    if (b >= 'a' && b <= 'z') return kLower[b - 'a'];
-    switch (b) {
-    case 0xA3: return 0x2264;
-    case 0xA5: return 0x221E;
-    case 0xAB: return 0x2194;
-    case 0xAC: return 0x2190;
-    case 0xAD: return 0x2191;
-    case 0xAE: return 0x2192;
-    case 0xAF: return 0x2193;
-    case 0xB3: return 0x2265;
-    case 0xB4: return 0x00D7;
-    case 0xB7: return 0x2022;
-    case 0xB8: return 0x00F7;
-    case 0xB9: return 0x2260;
-    case 0xBA: return 0x2261;
-    case 0xBB: return 0x2248;
-    case 0xD6: return 0x221A;
-    case 0xE5: return 0x2211;
-    default: return b;
-    }
-}
-
 }  // namespace
 
 int codePageOfCharset(int charset) {
     switch (charset) {
     case 0: return 1252;
     case 2: return kSymbolCodePage;
+    // Old Mac character sets, as Mac Word and TextEdit name them.
     case 77: return 10000;
+    case 78: return 10001;
+    case 79: return 10003;
+    case 80: return 10008;
+    case 81: return 10002;
+    case 83: return 10005;
+    case 84: return 10004;
+    case 85: return 10006;
+    case 86: return 10081;
+    case 87: return 10021;
+    case 88: return 10029;
+    case 89: return 10007;
     case 128: return 932;
     case 129: return 949;
     case 134: return 936;
@@ -61,6 +45,9 @@ int codePageOfCharset(int charset) {
     case 204: return 1251;
     case 222: return 874;
     case 238: return 1250;
+    case 130: return 1361;
+    case 254: return 437;
+    case 255: return 850;
     default: return 0;
     }
 }
@@ -89,7 +76,8 @@ QString CodePageDecoder::decode(const QByteArray& bytes, int codePage) {
     s.reserve(bytes.size());
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        const char16_t u = codePage == kSymbolCodePage ? symbolToUnicode(b) : cp1252ToUnicode(b);
+        // Symbol fonts are mapped by the reader, which knows the font; here their codes stay.
+        const char16_t u = codePage == kSymbolCodePage ? char16_t(b) : cp1252ToUnicode(b);
         if (u != 0) s.append(QChar(u));
     }
     return s;
@@ -109,7 +97,13 @@ QStringDecoder* CodePageDecoder::decoderFor(int codePage) {
         if (codePage == 936) names.prepend("GBK");
         if (codePage == 950) names.prepend("Big5");
         if (codePage == 932) names.prepend("Shift_JIS");
-        if (codePage == 10000) names.prepend("macintosh");
+        // Mac code pages go by their own names; the Far East ones are the Windows encodings
+        // they were built on.
+        static const std::map<int, QByteArray> kMacNames = {
+            {10000, "macintosh"}, {10001, "Shift_JIS"}, {10002, "Big5"}, {10003, "EUC-KR"},
+            {10006, "x-mac-greek"}, {10007, "x-mac-cyrillic"}, {10008, "GB2312"},
+            {10029, "x-mac-centraleurope"}, {10081, "x-mac-turkish"}};
+        if (const auto mac = kMacNames.find(codePage); mac != kMacNames.end()) names.prepend(mac->second);
         for (const QByteArray& name : names) {
             QStringDecoder d(name.constData(), QStringDecoder::Flag::Stateless);
             if (d.isValid()) {

@@ -9,7 +9,7 @@
 
 namespace bm::rtf {
 
-// Pseudo code page for fonts with \fcharset2: their bytes are glyph numbers of the Symbol font.
+// Pseudo code page for fonts with \fcharset2: their bytes are glyph codes of a symbol font.
 inline constexpr int kSymbolCodePage = -2;
 
 // The code page of a font's \fcharset, or 0 when the charset means "the document's code page".

@@ -1,6 +1,10 @@
 #include "journal/notes/rtf_reader.h"
 
 #include "journal/notes/rtf_codepages.h"
+#include "journal/notes/rtf_fields.h"
+#include "journal/notes/rtf_lists.h"
+#include "journal/notes/rtf_symbols.h"
+#include "journal/notes/rtf_words.h"
 
 #include <QColor>
 #include <QHash>
@@ -33,104 +37,15 @@ enum class Dest : std::uint8_t {
     FieldInst,
     ListText,  // \pntext or \listtext: the bullet as the writer rendered it
     PnDesc,    // \pn: the bullet description
+    PnTxtA,    // \pntxta: the text after a number
+    PnTxtB,    // \pntxtb: the text before it
     ListTable,
     ListOverrides,
     Upr,  // \upr: an ANSI version followed by the \ud Unicode version we want
 };
 
-enum class W : std::uint8_t {
-    Unknown,
-    // header
-    Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U,
-    // destinations
-    FontTbl, ColorTbl, Field, FldInst, FldRslt, PnText, ListTextW, Pn, ListTableW,
-    ListOverrideTable, UprW, Ud, SkipDest,
-    // font and colour tables
-    F, FCharset, Cpg, Red, Green, Blue,
-    // character formatting
-    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Highlight, Super, Sub, NoSupSub, V,
-    // paragraph formatting
-    Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, RtlPar, LtrPar, Ls, Ilvl,
-    // bullets and numbering
-    PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm,
-    List, ListLevel, LevelNfc, ListId, ListOverride,
-    // text
-    Par, Line, Tab, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace,
-    EnSpace, QmSpace, Zwj, Zwnj, LtrMark, RtlMark, Zwbo,
-};
-
-struct WordEntry {
-    std::string_view name;
-    W word;
-};
-
-// Control words the reader acts on; everything else is ignored.
-const std::vector<WordEntry>& wordTable() {
-    static const std::vector<WordEntry> table = [] {
-        std::vector<WordEntry> t = {
-            {"ansi", W::Ansi}, {"mac", W::Mac}, {"pc", W::Pc}, {"pca", W::Pca},
-            {"ansicpg", W::AnsiCpg}, {"deff", W::Deff}, {"uc", W::Uc}, {"u", W::U},
-            {"fonttbl", W::FontTbl}, {"colortbl", W::ColorTbl}, {"field", W::Field},
-            {"fldinst", W::FldInst}, {"fldrslt", W::FldRslt}, {"pntext", W::PnText},
-            {"listtext", W::ListTextW}, {"pn", W::Pn}, {"listtable", W::ListTableW},
-            {"listoverridetable", W::ListOverrideTable}, {"upr", W::UprW}, {"ud", W::Ud},
-            {"f", W::F}, {"fcharset", W::FCharset}, {"cpg", W::Cpg}, {"red", W::Red},
-            {"green", W::Green}, {"blue", W::Blue}, {"plain", W::Plain}, {"b", W::B},
-            {"i", W::I}, {"ul", W::Ul}, {"uld", W::Ul}, {"uldash", W::Ul}, {"uldashd", W::Ul},
-            {"uldashdd", W::Ul}, {"uldb", W::Ul}, {"ulhwave", W::Ul}, {"ulldash", W::Ul},
-            {"ulth", W::Ul}, {"ulthd", W::Ul}, {"ulthdash", W::Ul}, {"ulthdashd", W::Ul},
-            {"ulthdashdd", W::Ul}, {"ulthldash", W::Ul}, {"ululdbwave", W::Ul}, {"ulw", W::Ul},
-            {"ulwave", W::Ul}, {"ulnone", W::UlNone}, {"strike", W::Strike},
-            {"striked", W::Strike}, {"fs", W::Fs}, {"cf", W::Cf}, {"highlight", W::Highlight},
-            {"cb", W::Highlight}, {"super", W::Super}, {"sub", W::Sub},
-            {"nosupersub", W::NoSupSub}, {"v", W::V}, {"pard", W::Pard}, {"ql", W::Ql},
-            {"qr", W::Qr}, {"qc", W::Qc}, {"qj", W::Qj}, {"qd", W::Qj}, {"li", W::Li},
-            {"ri", W::Ri}, {"fi", W::Fi}, {"sb", W::Sb}, {"sa", W::Sa}, {"sl", W::Sl},
-            {"slmult", W::SlMult}, {"rtlpar", W::RtlPar}, {"ltrpar", W::LtrPar}, {"ls", W::Ls},
-            {"ilvl", W::Ilvl}, {"pnlvlblt", W::PnLvlBlt}, {"pnlvlbody", W::PnLvlBody},
-            {"pnlvlcont", W::PnLvlCont}, {"pnlvl", W::PnLvl}, {"pndec", W::PnDec},
-            {"pnucltr", W::PnUcLtr}, {"pnlcltr", W::PnLcLtr}, {"pnucrm", W::PnUcRm},
-            {"pnlcrm", W::PnLcRm}, {"list", W::List}, {"listlevel", W::ListLevel},
-            {"levelnfc", W::LevelNfc}, {"levelnfcn", W::LevelNfc}, {"listid", W::ListId},
-            {"listoverride", W::ListOverride}, {"par", W::Par}, {"sect", W::Par},
-            {"page", W::Par}, {"row", W::Par}, {"nestrow", W::Par}, {"line", W::Line},
-            {"tab", W::Tab}, {"cell", W::Tab}, {"nestcell", W::Tab}, {"emdash", W::EmDash},
-            {"endash", W::EnDash}, {"bullet", W::Bullet}, {"lquote", W::LQuote},
-            {"rquote", W::RQuote}, {"ldblquote", W::LDblQuote}, {"rdblquote", W::RDblQuote},
-            {"emspace", W::EmSpace}, {"enspace", W::EnSpace}, {"qmspace", W::QmSpace},
-            {"zwj", W::Zwj}, {"zwnj", W::Zwnj}, {"ltrmark", W::LtrMark},
-            {"rtlmark", W::RtlMark}, {"zwbo", W::Zwbo},
-        };
-        // Destinations whose content is never text of the note.
-        for (std::string_view d :
-             {"info", "pict", "object", "objdata", "header", "headerl", "headerr", "headerf",
-              "footer", "footerl", "footerr", "footerf", "stylesheet", "footnote", "annotation",
-              "atnid", "atnauthor", "atnref", "atndate", "xe", "tc", "txe", "rxe", "nonshppict",
-              "shppict", "shp", "shpinst", "shptxt", "sp", "sn", "sv", "template", "revtbl",
-              "rsidtbl", "themedata", "colorschememapping", "datastore", "latentstyles",
-              "xmlnstbl", "generator", "filetbl", "pgdsctbl", "ftnsep", "ftnsepc", "ftncn",
-              "aftnsep", "aftnsepc", "aftncn", "author", "operator", "title", "subject",
-              "keywords", "comment", "doccomm", "company", "manager", "category", "hlinkbase",
-              "creatim", "revtim", "printim", "buptim", "bkmkstart", "bkmkend", "private",
-              "userprops", "docvar", "fchars", "lchars", "formfield", "datafield", "falt",
-              "panose", "fontemb", "fontfile", "leveltext", "levelnumbers", "listname",
-              "listpicture", "mmathPr", "pnseclvl", "pntxta", "pntxtb", "protusertbl",
-              "wgrffmtfilter", "nextfile", "blipuid"})
-            t.push_back({d, W::SkipDest});
-        return t;
-    }();
-    return table;
-}
-
-W lookupWord(std::string_view name) {
-    static const std::unordered_map<std::string_view, W> words = [] {
-        std::unordered_map<std::string_view, W> m;
-        for (const WordEntry& e : wordTable()) m.emplace(e.name, e.word);
-        return m;
-    }();
-    const auto it = words.find(name);
-    return it != words.end() ? it->second : W::Unknown;
-}
+using rtf::lookupWord;
+using rtf::W;
 
 struct CharState {
     bool bold = false;
@@ -138,6 +53,7 @@ struct CharState {
     bool underline = false;
     bool strike = false;
     bool hidden = false;
+    bool caps = false;
     int font = -1;
     int halfPoints = 0;  // 0: the default font's size
     int color = 0;       // 0: automatic
@@ -154,9 +70,13 @@ struct ParaState {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;  // twips
     bool slMult = false;
     bool rtl = false;
+    bool inTable = false;
     PnKind pn = PnKind::None;
     QTextListFormat::Style pnStyle = QTextListFormat::ListDisc;
     int pnLevel = 0;
+    int pnStart = 0;   // 0: none given
+    int pnSerial = 0;  // which \pn description the paragraph carries
+    QString pnPrefix, pnSuffix;
     int ls = 0, ilvl = 0;
 };
 
@@ -167,11 +87,13 @@ struct GroupState {
     Dest uprOuter = Dest::Normal;
     int uc = 1;
     bool startsDest = false;
+    bool startsField = false;
 };
 
 struct FontEntry {
     QString name;
     int codePage = 0;  // 0: the document's
+    rtf::SymbolFont symbol = rtf::SymbolFont::None;
 };
 
 // Half-built \pn description, applied to the paragraph when its group closes.
@@ -179,9 +101,13 @@ struct PnDescription {
     PnKind kind = PnKind::None;
     QTextListFormat::Style style = QTextListFormat::ListDecimal;
     int level = 0;
+    int start = 0;
+    QString prefix, suffix = QStringLiteral(".");
 };
 
 constexpr std::size_t kMaxDepth = 500;
+// Word's largest page measure; beyond it margins and indents are damage, not layout.
+constexpr int kMaxTwips = 31680;
 
 bool isHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -196,67 +122,7 @@ bool isSpecial(char c) {
     return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n' || c == '\0';
 }
 
-QTextListFormat::Style styleOfLevelNfc(int nfc) {
-    switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    case 23:
-    case 255: return QTextListFormat::ListDisc;
-    default: return QTextListFormat::ListDecimal;
-    }
-}
-
-bool isBulletText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.size() != 1) return false;
-    switch (t.at(0).unicode()) {
-    case 0x2022: case 0x00B7: case 0xF0B7: case 0x25CF: case 0x25CB: case 0x25AA:
-    case 0x25A0: case 0x2219: case 0x2013: case 0x00A7: case '-': case '*': case 'o':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The address of a HYPERLINK field instruction, or empty for other fields.
-QString hyperlinkTarget(const QString& instruction) {
-    const QString inst = instruction.trimmed();
-    if (!inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) return {};
-    QString url, anchor;
-    qsizetype i = 9;
-    auto readArg = [&]() {
-        while (i < inst.size() && inst.at(i).isSpace()) ++i;
-        QString arg;
-        if (i < inst.size() && inst.at(i) == u'"') {
-            for (++i; i < inst.size() && inst.at(i) != u'"'; ++i) {
-                if (inst.at(i) == u'\\' && i + 1 < inst.size()) ++i;
-                arg.append(inst.at(i));
-            }
-            ++i;
-        } else {
-            for (; i < inst.size() && !inst.at(i).isSpace(); ++i) arg.append(inst.at(i));
-        }
-        return arg;
-    };
-    while (i < inst.size()) {
-        while (i < inst.size() && inst.at(i).isSpace()) ++i;
-        if (i >= inst.size()) break;
-        if (inst.at(i) == u'\\' && i + 1 < inst.size()) {
-            const QChar sw = inst.at(i + 1).toLower();
-            i += 2;
-            if (sw == u'l') anchor = readArg();
-            else if (sw == u'o' || sw == u't') readArg();
-            continue;
-        }
-        const QString arg = readArg();
-        if (url.isEmpty()) url = arg;
-    }
-    if (!anchor.isEmpty()) url += u'#' + anchor;
-    return url;
-}
+using rtf::hyperlinkTarget;
 
 class Reader {
 public:
@@ -367,10 +233,13 @@ private:
     }
 
     void text(const char* p, const char* q) {
+        if (overflowSkip_ > 0) return;
         switch (st().dest) {
         case Dest::Normal:
         case Dest::FieldInst:
         case Dest::ListText:
+        case Dest::PnTxtA:
+        case Dest::PnTxtB:
             bytes_.append(p, q - p);
             break;
         case Dest::FontTable:
@@ -397,10 +266,13 @@ private:
     }
 
     void byte(char b) {
+        if (overflowSkip_ > 0) return;
         switch (st().dest) {
         case Dest::Normal:
         case Dest::FieldInst:
         case Dest::ListText:
+        case Dest::PnTxtA:
+        case Dest::PnTxtB:
         case Dest::FontTable:
             bytes_.append(b);
             break;
@@ -418,10 +290,14 @@ private:
         }
         stack_.push_back(stack_.back());
         stack_.back().startsDest = false;
+        stack_.back().startsField = false;
     }
 
+    // Past the depth limit groups are only counted; a destination that starts in one is
+    // skipped until that group ends, so the text after it is kept.
     void popGroup() {
         if (overflow_ > 0) {
+            if (overflowSkip_ == overflow_) overflowSkip_ = 0;
             --overflow_;
             return;
         }
@@ -438,11 +314,19 @@ private:
             para.pn = pn_.kind;
             para.pnStyle = pn_.kind == PnKind::Bullet ? QTextListFormat::ListDisc : pn_.style;
             para.pnLevel = pn_.level;
-            para.ls = 0;
+            para.pnStart = pn_.start;
+            para.pnSerial = ++pnCount_;
+            para.pnPrefix = pn_.prefix;
+            para.pnSuffix = pn_.suffix;
         }
+        if (closing.startsField) finishField();
     }
 
     void startDest(Dest d) {
+        if (overflow_ > 0) {
+            if (overflowSkip_ == 0) overflowSkip_ = overflow_;
+            return;
+        }
         st().dest = d;
         st().startsDest = true;
     }
@@ -451,6 +335,7 @@ private:
 
     void word(W w, bool hasParam, int param) {
         const bool ignorable = std::exchange(pendingIgnorable_, false);
+        if (overflowSkip_ > 0) return;
         GroupState& s = st();
         if (s.dest == Dest::Skip) return;
         if (s.dest == Dest::Upr) {
@@ -463,13 +348,23 @@ private:
             if (ignorable) startDest(Dest::Skip);
             return;
         case W::SkipDest: startDest(Dest::Skip); return;
-        case W::FontTbl: startDest(Dest::FontTable); return;
+        case W::FontTbl:
+            // Text read so far keeps the fonts it was read with (a symbol font maps its codes).
+            flushText();
+            startDest(Dest::FontTable);
+            return;
         case W::ColorTbl:
             startDest(Dest::ColorTable);
             red_ = green_ = blue_ = 0;
             colorAny_ = false;
             return;
-        case W::Field: fieldInst_.clear(); return;
+        case W::Field:
+            fieldInst_.clear();
+            if (overflow_ == 0) {
+                s.startsField = true;
+                textAtField_ = textCount_;
+            }
+            return;
         case W::FldInst: startDest(Dest::FieldInst); return;
         case W::FldRslt:
             if (s.dest == Dest::Normal) {
@@ -486,9 +381,21 @@ private:
             startDest(Dest::PnDesc);
             pn_ = PnDescription{};
             return;
+        case W::PnTxtA:
+            startDest(s.dest == Dest::PnDesc ? Dest::PnTxtA : Dest::Skip);
+            pn_.suffix.clear();
+            return;
+        case W::PnTxtB:
+            startDest(s.dest == Dest::PnDesc ? Dest::PnTxtB : Dest::Skip);
+            pn_.prefix.clear();
+            return;
         case W::ListTableW: startDest(Dest::ListTable); return;
         case W::ListOverrideTable: startDest(Dest::ListOverrides); return;
         case W::UprW:
+            if (overflow_ > 0) {
+                startDest(Dest::Skip);
+                return;
+            }
             s.uprOuter = s.dest;
             s.dest = Dest::Upr;
             return;
@@ -496,7 +403,7 @@ private:
         case W::Uc: s.uc = std::clamp(param, 0, 10); return;
         case W::U: {
             const int unit = param < 0 ? param + 65536 : param;
-            if (unit > 0 && unit <= 0xFFFF) emit(QString(QChar(static_cast<char16_t>(unit))));
+            if (unit > 0 && unit <= 0xFFFF) unicode(static_cast<char16_t>(unit));
             skipChars_ = s.uc;
             return;
         }
@@ -513,9 +420,9 @@ private:
         case Dest::PnDesc: pnWord(w, param); return;
         case Dest::ListTable: listTableWord(w, param); return;
         case Dest::ListOverrides:
-            if (w == W::ListOverride) overrideListId_ = 0;
-            if (w == W::ListId) overrideListId_ = param;
-            if (w == W::Ls) lsToList_[param] = overrideListId_;
+            if (w == W::ListOverride) lists_.beginOverride();
+            if (w == W::ListId) lists_.setOverrideList(param);
+            if (w == W::Ls) lists_.setOverrideNumber(param);
             return;
         default: break;
         }
@@ -536,8 +443,10 @@ private:
             break;
         case W::F: ch.font = param; break;
         case W::Plain: {
+            // The document's defaults: its default font (font 0 when it names none) at 12 pt.
             CharState plain;
-            plain.font = deff_;
+            plain.font = deff_ >= 0 ? deff_ : 0;
+            plain.halfPoints = 24;
             plain.href = ch.href;
             ch = plain;
             break;
@@ -547,6 +456,7 @@ private:
         case W::Ul: ch.underline = on; break;
         case W::UlNone: ch.underline = false; break;
         case W::Strike: ch.strike = on; break;
+        case W::Caps: ch.caps = on; break;
         case W::Fs: ch.halfPoints = hasParam ? std::clamp(param, 0, 3276) : 24; break;
         case W::Cf: ch.color = std::max(param, 0); break;
         case W::Highlight: ch.highlight = std::max(param, 0); break;
@@ -555,27 +465,33 @@ private:
         case W::NoSupSub: ch.vAlign = QTextCharFormat::AlignNormal; break;
         case W::V: ch.hidden = on; break;
         case W::Pard: para = ParaState{}; break;
+        case W::InTbl: para.inTable = true; break;
         case W::Ql: para.align = Qt::AlignLeft; break;
         case W::Qr: para.align = Qt::AlignRight; break;
         case W::Qc: para.align = Qt::AlignHCenter; break;
         case W::Qj: para.align = Qt::AlignJustify; break;
-        case W::Li: para.li = param; break;
-        case W::Ri: para.ri = param; break;
-        case W::Fi: para.fi = param; break;
-        case W::Sb: para.sb = param; break;
-        case W::Sa: para.sa = param; break;
-        case W::Sl: para.sl = param; break;
+        case W::Li: para.li = std::clamp(param, -kMaxTwips, kMaxTwips); break;
+        case W::Ri: para.ri = std::clamp(param, -kMaxTwips, kMaxTwips); break;
+        case W::Fi: para.fi = std::clamp(param, -kMaxTwips, kMaxTwips); break;
+        case W::Sb: para.sb = std::clamp(param, 0, kMaxTwips); break;
+        case W::Sa: para.sa = std::clamp(param, 0, kMaxTwips); break;
+        case W::Sl: para.sl = std::clamp(param, -kMaxTwips, kMaxTwips); break;
         case W::SlMult: para.slMult = param == 1; break;
         case W::RtlPar: para.rtl = true; break;
         case W::LtrPar: para.rtl = false; break;
-        case W::Ls:
-            para.ls = param;
-            para.pn = PnKind::None;
-            break;
+        case W::Ls: para.ls = std::max(param, 0); break;
         case W::Ilvl: para.ilvl = std::clamp(param, 0, 8); break;
         case W::Par: paragraph(); break;
         case W::Line: emit(QString(QChar(QChar::LineSeparator))); break;
         case W::Tab: emit(QStringLiteral("\t")); break;
+        case W::Cell:
+            // Tables become tab-separated lines; the number of a list paragraph in a cell
+            // would only end up as text in the middle of the line.
+            if (s.dest == Dest::Normal) {
+                lists_.countHidden(listParagraph(para), std::exchange(listText_, QString()));
+            }
+            emit(QStringLiteral("\t"));
+            break;
         case W::EmDash: emit(QString(QChar(0x2014))); break;
         case W::EnDash: emit(QString(QChar(0x2013))); break;
         case W::Bullet: emit(QString(QChar(0x2022))); break;
@@ -618,6 +534,7 @@ private:
         e.name.removeIf([](QChar c) { return c.unicode() < 0x20; });
         e.name = e.name.trimmed();
         e.codePage = fontCpg_ > 0 ? fontCpg_ : fontCharset_ >= 0 ? rtf::codePageOfCharset(fontCharset_) : 0;
+        e.symbol = rtf::symbolFontOf(e.name, fontCharset_ == 2);
         fonts_.insert(fontId_, e);
         fontName_.clear();
     }
@@ -636,24 +553,20 @@ private:
         case W::PnLcLtr: pn_.style = QTextListFormat::ListLowerAlpha; break;
         case W::PnUcRm: pn_.style = QTextListFormat::ListUpperRoman; break;
         case W::PnLcRm: pn_.style = QTextListFormat::ListLowerRoman; break;
+        case W::PnStart: pn_.start = std::clamp(param, 0, 32767); break;
         default: break;
         }
     }
 
     void listTableWord(W w, int param) {
         switch (w) {
-        case W::List:
-            listLevels_.clear();
-            listId_ = 0;
-            return;
-        case W::ListLevel: listLevels_.push_back(0); break;
-        case W::LevelNfc:
-            if (!listLevels_.empty()) listLevels_.back() = param;
-            break;
-        case W::ListId: listId_ = param; break;
-        default: return;
+        case W::List: lists_.beginList(); break;
+        case W::ListLevel: lists_.addLevel(); break;
+        case W::LevelNfc: lists_.setLevelFormat(param); break;
+        case W::LevelStartAt: lists_.setLevelStart(param); break;
+        case W::ListId: lists_.setListId(param); break;
+        default: break;
         }
-        if (listId_ != 0) levelsOfList_[listId_] = listLevels_;
     }
 
     // --- text ---------------------------------------------------------------------------
@@ -672,12 +585,47 @@ private:
         return docCodePage_;
     }
 
+    rtf::SymbolFont currentSymbolFont() {
+        const GroupState& s = st();
+        if (s.dest == Dest::FontTable || s.dest == Dest::FieldInst || s.ch.font < 0) return rtf::SymbolFont::None;
+        const auto it = fonts_.constFind(s.ch.font);
+        return it != fonts_.constEnd() ? it->symbol : rtf::SymbolFont::None;
+    }
+
     // Bytes are gathered until something else comes, so double-byte pairs decode together.
     void flushBytes() {
         if (bytes_.isEmpty()) return;
-        const QString s = decoder_.decode(bytes_, currentCodePage());
-        bytes_.clear();
-        emit(s);
+        const QByteArray bytes = std::exchange(bytes_, QByteArray());
+        if (const rtf::SymbolFont font = currentSymbolFont(); font != rtf::SymbolFont::None) {
+            for (char b : bytes) symbolCode(font, static_cast<unsigned char>(b));
+            return;
+        }
+        emit(decoder_.decode(bytes, currentCodePage()));
+    }
+
+    // A character written as \u: in a symbol font its private-use form is a glyph code too.
+    void unicode(char16_t unit) {
+        if (const rtf::SymbolFont font = currentSymbolFont(); font != rtf::SymbolFont::None) {
+            if (const int code = rtf::symbolCodeOf(unit); code >= 0) {
+                symbolCode(font, static_cast<unsigned>(code));
+                return;
+            }
+        }
+        emit(QString(QChar(unit)));
+    }
+
+    // The character a glyph of a symbol font shows, in the surrounding font; a glyph Unicode
+    // has no character for keeps its font and code.
+    void symbolCode(rtf::SymbolFont font, unsigned code) {
+        if (code < 0x20) return;
+        const char32_t ch = rtf::symbolToUnicode(font, code);
+        if (ch == 0) {
+            keepSymbolFont_ = true;
+            emit(QString(QChar(static_cast<char16_t>(code))));
+            keepSymbolFont_ = false;
+            return;
+        }
+        emit(QString::fromUcs4(&ch, 1));
     }
 
     void emit(const QString& s) {
@@ -686,17 +634,27 @@ private:
         case Dest::FieldInst: fieldInst_ += s; break;
         case Dest::ListText: listText_ += s; break;
         case Dest::FontTable: fontName_ += s; break;
+        case Dest::PnTxtA:
+            if (pn_.suffix.size() < 8) pn_.suffix += s;
+            break;
+        case Dest::PnTxtB:
+            if (pn_.prefix.size() < 8) pn_.prefix += s;
+            break;
         default: break;
         }
     }
 
     void appendText(const QString& s) {
-        const CharState& ch = st().ch;
-        if (ch.hidden || s.isEmpty()) return;
+        if (st().ch.hidden || s.isEmpty()) return;
+        CharState ch = st().ch;
+        // In a symbol font only the glyph codes Unicode has no character for keep the font;
+        // anything else (a mapped glyph, \~, \emdash, \tab ...) is text of the surrounding font.
+        if (!keepSymbolFont_ && currentSymbolFont() != rtf::SymbolFont::None) ch.font = -1;
         if (pendingBlock_) insertPendingBlock();
         if (!pendingText_.isEmpty() && !(pendingCh_ == ch)) flushText();
         if (pendingText_.isEmpty()) pendingCh_ = ch;
         pendingText_ += s;
+        textCount_ += s.size();
     }
 
     void flushText() {
@@ -711,6 +669,7 @@ private:
         if (ch.italic) f.setFontItalic(true);
         if (ch.underline) f.setFontUnderline(true);
         if (ch.strike) f.setFontStrikeOut(true);
+        if (ch.caps) f.setFontCapitalization(QFont::AllUppercase);
         if (ch.font >= 0) {
             auto it = fonts_.constFind(ch.font);
             if (it != fonts_.constEnd() && !it->name.isEmpty()) f.setFontFamilies(QStringList{it->name});
@@ -747,34 +706,36 @@ private:
         pendingBlock_ = false;
     }
 
-    QTextListFormat::Style listStyle(const ParaState& para) const {
-        if (para.pn == PnKind::Bullet || para.pn == PnKind::Number) return para.pnStyle;
-        if (para.pn == PnKind::None && para.ls > 0) {
-            auto list = lsToList_.constFind(para.ls);
-            if (list != lsToList_.constEnd()) {
-                auto levels = levelsOfList_.constFind(*list);
-                if (levels != levelsOfList_.constEnd() && !levels->empty())
-                    return styleOfLevelNfc((*levels)[std::min<std::size_t>(para.ilvl, levels->size() - 1)]);
-            }
-            return QTextListFormat::ListDisc;
-        }
-        return QTextListFormat::ListStyleUndefined;
+    rtf::ListParagraph listParagraph(const ParaState& para) const {
+        rtf::ListParagraph l;
+        l.ls = para.ls;
+        l.ilvl = para.ilvl;
+        l.inTable = para.inTable;
+        l.pn = para.pn == PnKind::Bullet ? rtf::ListParagraph::Pn::Bullet
+               : para.pn == PnKind::Number ? rtf::ListParagraph::Pn::Number
+                                           : rtf::ListParagraph::Pn::None;
+        l.pnStyle = para.pnStyle;
+        // RichEdit states the start once for all the items that follow it.
+        l.pnStart = para.pnSerial != prevPnSerial_ ? para.pnStart : 0;
+        l.pnPrefix = para.pnPrefix;
+        l.pnSuffix = para.pnSuffix;
+        // Wide arithmetic: the indent comes straight from the document.
+        const long long fromLi = (static_cast<long long>(para.li) + 360) / 720;
+        const long long indent = para.li > 0 ? std::max(1LL, fromLi) : para.pnLevel > 0 ? para.pnLevel : para.ilvl + 1;
+        l.indent = static_cast<int>(std::clamp(indent, 1LL, 20LL));
+        return l;
     }
 
     void commitBlock() {
         flushText();
         const ParaState& para = st().para;
-        QTextListFormat::Style style = listStyle(para);
-        if (style == QTextListFormat::ListStyleUndefined && !listText_.isEmpty()) {
-            if (isBulletText(listText_)) {
-                style = QTextListFormat::ListDisc;
-            } else if (!listText_.trimmed().isEmpty()) {
-                // Numbering we cannot rebuild stays as the text it was drawn as.
-                QTextCursor c(cursor_.block());
-                c.insertText(listText_);
-            }
+        const QString label = std::exchange(listText_, QString());
+        rtf::ListRun* run = lists_.runOf(listParagraph(para), label);
+        if (!run && !para.inTable && !label.trimmed().isEmpty()) {
+            // Numbering we cannot rebuild stays as the text it was drawn as.
+            QTextCursor(cursor_.block()).insertText(label);
         }
-        listText_.clear();
+        const bool inList = run && !run->literal;
 
         QTextBlockFormat bf;
         if (para.align != Qt::AlignLeft) bf.setAlignment(para.align);
@@ -789,7 +750,7 @@ private:
                 bf.setLineHeight(std::abs(para.sl) / kTwipsPerPixel,
                                  para.sl > 0 ? QTextBlockFormat::MinimumHeight : QTextBlockFormat::FixedHeight);
         }
-        if (style == QTextListFormat::ListStyleUndefined) {
+        if (!inList) {
             if (para.li != 0) bf.setLeftMargin(para.li / kTwipsPerPixel);
             if (para.ri != 0) bf.setRightMargin(para.ri / kTwipsPerPixel);
             if (para.fi != 0) bf.setTextIndent(para.fi / kTwipsPerPixel);
@@ -802,23 +763,24 @@ private:
             ch.href.clear();
             cursor_.setBlockCharFormat(charFormat(ch));
         }
+        if (run) lists_.addItem(*run, cursor_);
+        prevPnSerial_ = para.pnSerial;
+    }
 
-        if (style == QTextListFormat::ListStyleUndefined) {
-            lastList_ = nullptr;
-            return;
-        }
-        const int indent = para.li > 0 ? std::max(1, (para.li + 360) / 720)
-                           : para.pnLevel > 0 ? para.pnLevel
-                                              : para.ilvl + 1;
-        if (lastList_ && lastListStyle_ == style && lastListIndent_ == indent) {
-            lastList_->add(cursor_.block());
+    // A SYMBOL field shows its character itself; Word leaves the result empty.
+    void finishField() {
+        if (textCount_ != textAtField_) return;
+        const rtf::SymbolField field = rtf::symbolField(fieldInst_);
+        if (!field.valid) return;
+        const rtf::SymbolFont font = rtf::symbolFontOf(field.font, false);
+        const int code = rtf::symbolCodeOf(field.code);
+        if (font != rtf::SymbolFont::None && code >= 0) {
+            symbolCode(font, static_cast<unsigned>(code));
+        } else if (field.unicode) {
+            const char32_t ch = field.code;
+            emit(QString::fromUcs4(&ch, 1));
         } else {
-            QTextListFormat lf;
-            lf.setStyle(style);
-            lf.setIndent(std::min(indent, 20));
-            lastList_ = cursor_.createList(lf);
-            lastListStyle_ = style;
-            lastListIndent_ = indent;
+            emit(decoder_.decode(QByteArray(1, static_cast<char>(field.code)), 1252));
         }
     }
 
@@ -832,6 +794,7 @@ private:
     QTextCursor cursor_;
     std::vector<GroupState> stack_;
     std::size_t overflow_ = 0;
+    std::size_t overflowSkip_ = 0;
     bool done_ = false;
     bool pendingIgnorable_ = false;
     int skipChars_ = 0;
@@ -854,19 +817,15 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorAny_ = false;
 
+    bool keepSymbolFont_ = false;
     QString fieldInst_;
+    qsizetype textCount_ = 0, textAtField_ = 0;
     QString listText_;
     PnDescription pn_;
 
-    std::vector<int> listLevels_;
-    int listId_ = 0;
-    QHash<int, std::vector<int>> levelsOfList_;
-    QHash<int, int> lsToList_;
-    int overrideListId_ = 0;
+    rtf::ListNumbering lists_;
 
-    QTextList* lastList_ = nullptr;
-    QTextListFormat::Style lastListStyle_ = QTextListFormat::ListStyleUndefined;
-    int lastListIndent_ = 0;
+    int pnCount_ = 0, prevPnSerial_ = -1;
 };
 
 qsizetype rtfStart(const QByteArray& bytes) {

@@ -57,6 +57,15 @@ private:
     bool breaks_ = false;
 };
 
+// Images and frame marks are no text of the note.
+bool isNotText(char16_t c) { return c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1; }
+
+// A fragment of images or frame marks only writes nothing, not even its format.
+bool isObjectsOnly(const QTextFragment& fragment) {
+    const QString text = fragment.text();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isNotText(c.unicode()); });
+}
+
 void writeText(Out& out, QStringView text, bool fieldArgument = false) {
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
@@ -66,7 +75,7 @@ void writeText(Out& out, QStringView text, bool fieldArgument = false) {
         case u'}': out.symbol("\\}"); continue;
         case u'\t': out.word("\\tab"); continue;
         case 0x2028: out.word("\\line"); continue;
-        case 0xFFFC: case 0xFDD0: case 0xFDD1: continue;  // images and frame marks are no text
+        case 0xFFFC: case 0xFDD0: case 0xFDD1: continue;  // isNotText
         case u'"':
             if (fieldArgument) {
                 // A quote would end the argument; the address keeps it URL-encoded.
@@ -93,6 +102,7 @@ struct CharProps {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool caps = false;
     int font = -1;
     int halfPoints = -1;
     int color = 0;
@@ -171,10 +181,22 @@ public:
 
         QByteArray lastPara;
         bool first = true;
+        const QTextList* lastList = nullptr;
         for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
-            const QByteArray para = paragraphProperties(block);
             const ListKind kind = listKind(block);
-            if (first || para != lastPara) {
+            // A numbered item that does not follow an item of its own list starts a run of its
+            // list with its own number: after a plain paragraph the list goes on numbering.
+            const bool newRun = kind == ListKind::Number && block.textList() != lastList;
+            const int number = kind == ListKind::Number ? block.textList()->itemNumber(block) + 1 : 0;
+            if (newRun) runStart_ = number;
+            lastList = block.textList();
+            QByteArray para = paragraphProperties(block);
+            if (first || newRun || para != lastPara) {
+                // A list item whose paragraph format changes restates its own number as well.
+                if (kind == ListKind::Number && runStart_ != number) {
+                    runStart_ = number;
+                    para = paragraphProperties(block);
+                }
                 out_.word("\\pard");
                 listText(block, kind);
                 out_.symbol(para, !para.isEmpty() && para.back() != '}');
@@ -205,7 +227,8 @@ private:
         for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
             // Only an empty paragraph writes its own character format (blockText).
             if (block.length() <= 1) addFormat(block.charFormat());
-            for (auto it = block.begin(); !it.atEnd(); ++it) addFormat(it.fragment().charFormat());
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (!isObjectsOnly(it.fragment())) addFormat(it.fragment().charFormat());
         }
     }
 
@@ -235,6 +258,7 @@ private:
         p.italic = f.fontItalic();
         p.underline = f.fontUnderline() || f.underlineStyle() != QTextCharFormat::NoUnderline;
         p.strike = f.fontStrikeOut();
+        p.caps = f.fontCapitalization() == QFont::AllUppercase;
         p.font = familyIndex_.value(familyOf(f, defaultFamily_), 0);
         const double size = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0
                                 ? f.fontPointSize()
@@ -255,6 +279,7 @@ private:
         if (want.italic != cur.italic) out_.word(want.italic ? "\\i" : "\\i0");
         if (want.underline != cur.underline) out_.word(want.underline ? "\\ul" : "\\ulnone");
         if (want.strike != cur.strike) out_.word(want.strike ? "\\strike" : "\\strike0");
+        if (want.caps != cur.caps) out_.word(want.caps ? "\\caps" : "\\caps0");
         if (want.font != cur.font) out_.word("\\f", want.font);
         if (want.halfPoints != cur.halfPoints) out_.word("\\fs", want.halfPoints);
         if (want.color != cur.color) out_.word("\\cf", want.color);
@@ -287,8 +312,11 @@ private:
                 case QTextListFormat::ListUpperRoman: numbering = "\\pnucrm"; break;
                 default: break;
                 }
-                p += QByteArray("{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1") + numbering +
-                     "{\\pntxta.}}";
+                // Qt puts "." after a number when the list names no suffix.
+                const QString suffix =
+                    lf.hasProperty(QTextFormat::ListNumberSuffix) ? lf.numberSuffix() : QStringLiteral(".");
+                p += QByteArray("{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart") + QByteArray::number(runStart_) +
+                     numbering + affix("\\pntxtb", lf.numberPrefix(), false) + affix("\\pntxta", suffix, true) + "}";
             }
             add("\\fi", -360);
             add("\\li", 720 * std::clamp(lf.indent(), 1, 20));
@@ -324,6 +352,19 @@ private:
         return p;
     }
 
+    // {\pntxtb(} or {\pntxta.}: the text before or after a list number. The reader takes "."
+    // after a number when none is given, so an empty suffix is written too.
+    static QByteArray affix(const char* word, const QString& text, bool writeEmpty) {
+        if (text.isEmpty() && !writeEmpty) return {};
+        const QChar first = text.isEmpty() ? QChar() : text.front();
+        const bool delimiter = first.isLetterOrNumber() || first == u' ' || first == u'-';
+        Out out;
+        out.symbol(QByteArray("{") + word + (delimiter ? " " : ""));
+        writeText(out, text);
+        out.symbol("}");
+        return out.take();
+    }
+
     // The bullet or number as RichEdit renders it, for readers that do not know \pn.
     void listText(const QTextBlock& block, ListKind kind) {
         if (kind == ListKind::None) return;
@@ -345,6 +386,7 @@ private:
         CharProps outside;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
+            if (isObjectsOnly(frag)) continue;
             const QTextCharFormat f = frag.charFormat();
             const QString href = f.isAnchor() ? f.anchorHref() : QString();
             if (href != openHref) {
@@ -375,6 +417,7 @@ private:
     QStringList fonts_;
     QHash<QString, int> familyIndex_;
     int symbolFont_ = -1;
+    int runStart_ = 1;
     QList<QRgb> colors_;
     CharProps state_;
     Out out_;

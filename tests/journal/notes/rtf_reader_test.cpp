@@ -73,6 +73,36 @@ const std::vector<TextCase> kTextCases = {
     {"WhitespaceAndBomBeforeHeader", "\xEF\xBB\xBF \r\n{\\rtf1 x}", "x"},
     {"PlainTextUtf8", "Plan: buy ES\r\nStop 4500 \xE2\x80\x93 tight", u"Plan: buy ES\nStop 4500 – tight"_qs},
     {"PlainTextCp1252", "caf\xe9 \x80", u"café €"_qs},
+    // Damaged input: numbers beyond any page.
+    {"HugeIndentOfAListParagraph",
+     "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}\\li2147483647\\fi-2147483648\\ri2147483647\\sb2147483647 wide\\par}", "wide"},
+    // Symbol fonts show the characters of their glyphs, whether written as bytes or in the
+    // private-use form U+F0xx; the text around them stays as it is.
+    {"WingdingsBytes", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f1\\'fcJ\\'d8\\f0 ok}", u"✔☺➢ok"_qs},
+    {"WingdingsPrivateUseForm", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}\\f1\\u-4031?A\\u-3844?}", u"✌✌✔"_qs},
+    {"SymbolBytesAndPrivateUseForm", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 a\\'b7\\u-3913?\\'ae}", u"α••→"_qs},
+    {"Wingdings3AndWebdings",
+     "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings 3;}{\\f2\\fcharset2 Webdings;}}\\f1 u\\f2 a}", u"▶✓"_qs},
+    {"SymbolFieldWithEmptyResult",
+     "{\\rtf1 go {\\field{\\*\\fldinst SYMBOL 216 \\\\f \"Wingdings\" \\\\s 11}{\\fldrslt }} now}", u"go ➢ now"_qs},
+    {"SymbolFieldWithItsResultShown",
+     "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}{\\field{\\*\\fldinst SYMBOL 252 \\\\f \"Wingdings\"}{\\fldrslt\\f1\\'fc}}}",
+     u"✔"_qs},
+    {"SymbolFieldInUnicode", "{\\rtf1{\\field{\\*\\fldinst SYMBOL 8594 \\\\u}{\\fldrslt}}}", u"→"_qs},
+    // Old Mac character sets.
+    {"MacJapaneseCharset", "{\\rtf1{\\fonttbl{\\f1\\fcharset78 Osaka;}}{\\f1 \\'82\\'cd\\'82\\'b6}}", u"はじ"_qs},
+    {"MacJapaneseAnsiCpg", "{\\rtf1\\ansi\\ansicpg10001 \\'82\\'cd}", u"は"_qs},
+    {"MacRomanCharset", "{\\rtf1{\\fonttbl{\\f1\\fcharset77 Geneva;}}\\f1 caf\\'8e}", u"café"_qs},
+    {"MacCyrillicAnsiCpg", "{\\rtf1\\ansi\\ansicpg10007 \\'8f\\'eb\\'e0\\'ed}", u"План"_qs},
+    {"CodePageNothingDecodesFallsBackToCp1252", "{\\rtf1\\ansi\\ansicpg10004 caf\\'e9}", u"café"_qs},
+    // Destinations that are no text of the note.
+    {"NestedTableFallbackIsSkipped",
+     "{\\rtf1 Deep A\\nestcell Deep B\\nestcell{\\nonesttables NESTED FALLBACK ONE\\par}\\row}", "Deep A\tDeep B\t"},
+    {"DestinationPastTheDepthLimitEndsWithItsGroup",
+     "{\\rtf1 before" + QByteArray(600, '{') + "{\\*\\htmltag x}kept" + QByteArray(600, '}') + " after}",
+     "beforekept after"},
+    {"UnicodeInADestinationPastTheDepthLimit",
+     "{\\rtf1 a" + QByteArray(520, '{') + "{\\upr{x}{\\*\\ud{y}}}{\\fonttbl{\\f0 Z;}}b" + QByteArray(520, '}') + "c}", "abc"},
     // Notepad's "Unicode" and "Unicode big endian" templates.
     {"PlainTextUtf16LittleEndian", QByteArray("\xFF\xFEP\0l\0a\0n\0\r\0\n\0\x1f\x04:\x04", 18),
      u"Plan\nПк"_qs},
@@ -115,7 +145,7 @@ const std::vector<FormatCase> kFormatCases = {
      "Normal Bold Ital Under Strike Both Plain Sup",
      {{"Normal", "font=Calibri"}, {"Bold", "bold font=Calibri"}, {"Ital", "italic font=Calibri"},
       {"Under", "underline font=Calibri"}, {"Strike", "strike font=Calibri"},
-      {"Both", "bold italic font=Calibri"}, {"Plain", ""}, {"Sup", "super"}}},
+      {"Both", "bold italic font=Calibri"}, {"Plain", "font=Calibri size=12"}, {"Sup", "super font=Calibri size=12"}}},
     {"GroupsRestoreFormatting", "{\\rtf1 a{\\b b{\\i c}d}e}", "abcde",
      {{"a", ""}, {"b", "bold"}, {"c", "bold italic"}, {"d", "bold"}, {"e", ""}}},
     {"FontsAndHalfPointSizes",
@@ -174,6 +204,24 @@ const std::vector<FormatCase> kFormatCases = {
     {"HyperlinkToLocalAnchor",
      "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \\\\l \"top\"}{\\fldrslt back}}}", "back", {{"back", "link=#top"}}},
     {"OtherFieldsShowTheirResult", "{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}}", "7", {{"7", ""}}},
+    {"PlainResetsToTheDocumentsDefaultFontAt12Points",
+     "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f1\\fs16\\b small \\plain reset}", "small reset",
+     {{"small", "bold font=Courier size=8"}, {"reset", "font=Arial size=12"}}},
+    {"HugeListIndentStopsAtTheDeepestLevel",
+     "{\\rtf1\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'B7}}\\li2147483647\\fi-360 wide\\par}", "wide", {{"wide", "list=disc/20"}}},
+    // A glyph Unicode has no character for keeps its font and code; a mapped one shows in the
+    // surrounding font.
+    {"UnmappedSymbolGlyphKeepsItsFont",
+     "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}\\f0 a\\f1\\'ff\\'fc}", u"aÿ✔"_qs,
+     {{"a", "font=Arial"}, {u"ÿ"_qs, "font=Wingdings"}, {u"✔"_qs, ""}}},
+    // Found by fuzzing: text before a (late) font table is not in a font that table names.
+    {"FontTableAfterText", "{\\rtf1\\f3 IA{\\fonttbl{\\f3 Symbol;}}\\f3 a}", u"IAα"_qs, {{"IA", ""}}},
+    // Found by fuzzing: a non-breaking space is no glyph code of the symbol font it is in.
+    {"OtherCharactersInASymbolFontAreText",
+     "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 a\\~\\emdash\\'a0}", u"α\u00A0—€"_qs,
+     {{u"\u00A0"_qs, ""}, {u"—"_qs, ""}, {u"€"_qs, ""}}},
+    {"AllCapitalsKeepTheLettersAsTyped", "{\\rtf1 \\caps formatting\\caps0  plain}", "formatting plain",
+     {{"formatting", "caps"}, {"plain", ""}}},
 };
 // clang-format on
 
@@ -193,6 +241,56 @@ TEST_P(RtfReaderFormat, ReadsFormatting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rtf, RtfReaderFormat, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ListCase {
+    const char* name;
+    QByteArray bytes;
+    QString shown;  // as a reader sees it: "7.\titem"
+};
+
+const QByteArray kListTable =
+    "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat7}{\\listlevel\\levelnfc4}\\listid10}"
+    "{\\list{\\listlevel\\levelnfc0\\levelstartat1}\\listid20}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid10\\ls1}{\\listoverride\\listid20\\ls2}}";
+
+// clang-format off
+const std::vector<ListCase> kListCases = {
+    {"LevelStartAt", "{\\rtf1" + kListTable + "\\pard\\ls1 a\\par b\\par}", "7.\ta\n8.\tb"},
+    {"WordListContinuesAfterAnInterruption",
+     "{\\rtf1" + kListTable + "\\pard\\ls2 a\\par b\\par\\pard text\\par\\pard\\ls2 c\\par}", "1.\ta\n2.\tb\ntext\n3.\tc"},
+    {"WordListStartingAt7ContinuesAfterAnInterruption",
+     "{\\rtf1" + kListTable + "\\pard\\ls1 a\\par b\\par\\pard text\\par\\pard\\ls1 c\\par}", "7.\ta\n8.\tb\ntext\n9.\tc"},
+    {"HigherLevelRestartsTheLevelBelow",
+     "{\\rtf1" + kListTable + "\\pard\\ls1 a\\par\\ilvl1 x\\par y\\par\\ilvl0 b\\par\\ilvl1 z\\par}",
+     "7.\ta\na.\tx\nb.\ty\n8.\tb\na.\tz"},
+    {"PnStart", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta.}}\\fi-360\\li720 a\\par b\\par}", "3.\ta\n4.\tb"},
+    {"PnTextAfterTheNumber", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxtb (}{\\pntxta )}}\\fi-360\\li720 a\\par b\\par}",
+     "(a)\ta\n(b)\tb"},
+    {"ListOverrideWithoutListTableIsNumbered",
+     "{\\rtf1\\pard\\ls23{\\listtext 1.\\tab}a\\par{\\listtext 2.\\tab}b\\par}", "1.\ta\n2.\tb"},
+    {"ListOverrideWithoutListTableKeepsItsBullet",
+     "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\pard\\ls5{\\listtext\\f1\\'b7\\tab}a\\par}", u"•\ta"_qs},
+    {"ListNumbersInTableCellsStayOutOfTheText",
+     "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl\\ls9{\\listtext 7.\\tab}one\\cell two\\cell\\row\\pard after\\par}",
+     "one\ttwo\t\nafter"},
+    {"ListGoesOnAfterATableWhereWordDoes",
+     "{\\rtf1" + kListTable + "\\pard\\ls2 a\\par\\trowd\\cellx2000\\pard\\intbl\\ls2{\\listtext 2.\\tab}cell\\cell\\row"
+     "\\pard\\ls2 b\\par}", "1.\ta\ncell\t\n3.\tb"},
+    {"WingdingsArrowInListTextIsABullet",
+     "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Wingdings;}}\\pard{\\listtext\\f2\\'d8\\tab}\\fi-360\\li720 arrow\\par}", u"•\tarrow"_qs},
+};
+// clang-format on
+
+class RtfReaderLists : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(RtfReaderLists, ShowsTheNumbersOfTheDocument) {
+    QTextDocument doc;
+    bm::readRtf(GetParam().bytes, doc);
+    EXPECT_EQ(bmtest::shownText(doc), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, RtfReaderLists, ::testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RtfReader, ListItemsOfOneRichEditListShareOneList) {

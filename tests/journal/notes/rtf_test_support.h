@@ -17,6 +17,21 @@ inline QString blockText(const QTextDocument& doc) {
     return lines.join(u'\n');
 }
 
+// Blocks as a reader sees them: a list item with the number or bullet in front and a tab, so a
+// list Qt numbers and numbers kept as text look alike ("7.\tentry", "•\tidea").
+inline QString shownText(const QTextDocument& doc) {
+    QStringList lines;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList* list = b.textList();
+        const auto style = list ? list->format().style() : QTextListFormat::ListStyleUndefined;
+        if (!list) lines << b.text();
+        else if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle || style == QTextListFormat::ListSquare)
+            lines << QString(QChar(0x2022)) + u'\t' + b.text();
+        else lines << list->itemText(b) + u'\t' + b.text();
+    }
+    return lines.join(u'\n');
+}
+
 inline QString listName(const QTextList* list) {
     if (!list) return {};
     switch (list->format().style()) {
@@ -41,6 +56,7 @@ inline QString describeAt(const QTextDocument& doc, int pos) {
     if (f.fontItalic()) d << "italic";
     if (f.fontUnderline()) d << "underline";
     if (f.fontStrikeOut()) d << "strike";
+    if (f.fontCapitalization() == QFont::AllUppercase) d << "caps";
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) d << "super";
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty()) d << "font=" + families.first();

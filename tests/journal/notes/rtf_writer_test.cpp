@@ -125,6 +125,7 @@ TEST(RtfWriter, SavingAReadNoteAgainGivesTheSameBytes) {
              "{\\field{\\*\\fldinst HYPERLINK \"https://x.test/?q=\\\\\"a b\\\\\"\"}{\\fldrslt " +
              QByteArray(300, 'y') + "}}}",
          "font=DejaVu Sans size=10"},
+        {"{\\rtf1 \\caps formatting}", "caps font=DejaVu Sans size=10"},
     };
     for (const auto& c : cases) {
         QTextDocument first;
@@ -136,6 +137,105 @@ TEST(RtfWriter, SavingAReadNoteAgainGivesTheSameBytes) {
         EXPECT_EQ(bmtest::describeAt(second, 0), c.firstCharacter) << saved.toStdString();
         EXPECT_EQ(bm::writeRtf(second), saved) << c.note.toStdString();
     }
+}
+
+// Lists whose numbers do not simply run from 1: saved and read back they show the same numbers,
+// and a second save gives the same bytes.
+TEST(RtfWriter, ListNumbersSurviveSaveAndReload) {
+    struct ListNote {
+        const char* name;
+        QByteArray note;
+        QString shown;
+    };
+    std::vector<ListNote> cases = {
+        // Found by fuzzing: a list item, then a plain paragraph (the line break), then text that
+        // is again in the list.
+        {"InterruptedByAParagraph",
+         "{\\rtf{\\listtable{{\\listlevel}\\listid100}\\listoverridetable{\\listid100\\ls1}}\\ls1\\par\\u10", "1.\t\n\n2.\t"},
+        {"WordListGoesOnAfterText",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+         "\\pard\\ls1 a\\par b\\par\\pard text\\par\\pard\\ls1 c\\par}",
+         "1.\ta\n2.\tb\ntext\n3.\tc"},
+        // Found by fuzzing: the paragraph format changes inside a list that goes on after text.
+        {"FormatChangesInAContinuedList",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+         "\\pard\\ls1 a\\par\\pard text\\par\\pard\\ls1 b\\par\\pard\\ls1\\sa200 c\\par\\qc d\\par}",
+         "1.\ta\ntext\n2.\tb\n3.\tc\n4.\td"},
+        // Found by fuzzing: a list goes on after another list of its kind has passed its number.
+        {"ContinuedPastALaterListOfItsKind",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}{\\list{\\listlevel\\levelnfc0}\\listid2}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}"
+         "\\pard\\ls1 a\\par\\pard t\\par\\pard\\ls2 x\\par y\\par\\pard t\\par\\pard\\ls1 b\\par}",
+         "1.\ta\nt\n1.\tx\n2.\ty\nt\n2.\tb"},
+        {"StartsAt7", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart7{\\pntxta.}}\\li720 a\\par b\\par}", "7.\ta\n8.\tb"},
+        {"SuffixAndPrefix", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb (}{\\pntxta )}}\\li720 a\\par b\\par}",
+         "(I)\ta\n(II)\tb"},
+        {"NoSuffix", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta}}\\li720 a\\par}", "1\ta"},
+        {"TwoListsWithTextBetween",
+         "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\li720 a\\par b\\par\\pard text\\par"
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\li720 c\\par}",
+         "1.\ta\n2.\tb\ntext\n1.\tc"},
+    };
+    // Found by fuzzing: an item continues a list many other lists before it.
+    QByteArray manyLists;
+    QString manyListsShown;
+    for (int i = 0; i < 20; ++i) {
+        manyLists += "\\pard{\\listtext\\'b7\\tab}\\li720 x\\par\\pard t\\par";
+        manyListsShown += u"\u2022\tx\nt\n"_qs;
+    }
+    cases.push_back({"ContinuedAfterManyOtherLists",
+                     "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par" +
+                         manyLists + "\\pard\\ls1 b\\par}",
+                     "1.\ta\n" + manyListsShown + "2.\tb"});
+    for (const auto& c : cases) {
+        QTextDocument first;
+        bm::readRtf(c.note, first, QFont("DejaVu Sans", 10));
+        ASSERT_EQ(bmtest::shownText(first), c.shown) << c.name;
+        const QByteArray saved = bm::writeRtf(first);
+        QTextDocument second;
+        bm::readRtf(saved, second, first.defaultFont());
+        EXPECT_EQ(bmtest::shownText(second), c.shown) << c.name << "\n" << saved.toStdString();
+        EXPECT_EQ(bm::writeRtf(second), saved) << c.name;
+    }
+}
+
+// Found by fuzzing: an object mark in a font of its own between two words of another font.
+TEST(RtfWriter, AnObjectMarkWritesNeitherTextNorFormat) {
+    QTextDocument first;
+    bm::readRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f0 a\\f1\\u-4?\\f0 b}", first);
+    ASSERT_EQ(blockText(first), u"a\uFFFCb"_qs);
+    const QByteArray saved = bm::writeRtf(first);
+    EXPECT_TRUE(saved.contains(" ab\\par")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("Courier")) << saved.toStdString();
+    QTextDocument second;
+    bm::readRtf(saved, second);
+    EXPECT_EQ(bm::writeRtf(second), saved);
+}
+
+TEST(RtfWriter, AContinuedListItemCarriesItsNumber) {
+    QTextDocument doc;
+    doc.setDefaultFont(QFont("Segoe UI", 10));
+    QTextCursor c(&doc);
+    QTextListFormat lf;
+    lf.setStyle(QTextListFormat::ListDecimal);
+    QTextList* list = c.createList(lf);
+    c.insertText("entry");
+    c.insertBlock();
+    c.setBlockFormat(QTextBlockFormat());
+    c.insertText("chart notes");
+    c.insertBlock();
+    list->add(c.block());
+    c.insertText("exit");
+
+    const QByteArray rtf = bm::writeRtf(doc);
+    // WordPad and Word read the number from \pnstart and show the rendered text.
+    EXPECT_TRUE(rtf.contains("\\pard{\\pntext\\f0 2.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart2\\pndec{\\pntxta.}}"))
+        << rtf.toStdString();
+    QTextDocument back;
+    bm::readRtf(rtf, back);
+    EXPECT_EQ(bmtest::shownText(back), "1.\tentry\nchart notes\n2.\texit");
+    EXPECT_EQ(back.findBlockByNumber(0).textList(), back.findBlockByNumber(2).textList());
 }
 
 // --- round trip over generated documents -------------------------------------------------
