@@ -35,6 +35,8 @@ run_unprivileged() {
   [ "$(id -u)" -eq 0 ] || return 0
   local tmp log rc
   tmp=$(mktemp -d); chmod 755 "$tmp"; chown nobody:nogroup "$tmp"
+  # A copy of the test program, so the checkout's folders need not be open to that user.
+  cp "$bin" "$tmp/"; bin="$tmp/$(basename "$bin")"; chmod 755 "$bin"
   log=$(mktemp)
   set +e
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
