@@ -97,7 +97,7 @@ TEST_P(KilledWritesTest, EveryKillLeavesASoundJournal) {
         // The first line says one write is committed; the kill falls somewhere after it.
         p.setReadChannel(QProcess::StandardError);
         ASSERT_TRUE(p.waitForReadyRead(20000)) << p.readAllStandardError().toStdString();
-        QThread::msleep(rng.bounded(120));
+        QThread::msleep(rng.bounded(60));
         if (p.state() == QProcess::Running) ++killedRunning;
         p.kill();
         p.waitForFinished();
@@ -119,10 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KillCase{"save", [](bm::Database& db) { seedDays(db, 12, 0, 2, 0); },
                  "SELECT COUNT(*) || '/' || TOTAL(SumTotal) || '/' || MAX(IdNoTrade) FROM trades"},
-        KillCase{"delete-day", [](bm::Database& db) { seedDays(db, 3000, 0, 2, 1); }, "SELECT COUNT(*) FROM days"},
+        KillCase{"delete-day", [](bm::Database& db) { seedDays(db, 2500, 0, 2, 1); }, "SELECT COUNT(*) FROM days"},
         KillCase{"delete-account",
                  [](bm::Database& db) {
-                     for (int a = 0; a < 1000; ++a) seedDays(db, 2, bmtest::addAccount(db, QStringLiteral("acc %1").arg(a)), 2, 1);
+                     for (int a = 0; a < 2500; ++a) seedDays(db, 1, bmtest::addAccount(db, QStringLiteral("acc %1").arg(a)), 2, 1);
                  },
                  "SELECT COUNT(*) FROM Accounts"}),
     [](const ::testing::TestParamInfo<KillCase>& info) {

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
         }
         dm.qryDays.setSql(QStringLiteral("SELECT * FROM days"));
         dm.qryDays.open();
+        dm.reopenDetails();  // the trades and charts follow the current day from here on
         if (dm.qryDays.isEmpty()) return 0;
         if (mode == QLatin1String("save"))
             saveTrades(dm);
