@@ -34,8 +34,8 @@ void expectSoundJournal(const QString& path) {
         const char* sql;
     } faults[] = {
         {"day sums that are not the sum of their trades",
-         "SELECT COUNT(*) FROM days d WHERE ABS(IFNULL(d.SumTrades, 0) - (SELECT TOTAL(SumTotal) FROM trades t "
-         "WHERE t.IdNoDays = d.IdNoDays)) > 1e-6"},
+         "SELECT COUNT(*) FROM days d LEFT JOIN (SELECT IdNoDays, TOTAL(SumTotal) AS total FROM trades GROUP BY "
+         "IdNoDays) t ON t.IdNoDays = d.IdNoDays WHERE ABS(IFNULL(d.SumTrades, 0) - IFNULL(t.total, 0)) > 1e-6"},
         {"trades of a deleted day", "SELECT COUNT(*) FROM trades WHERE IdNoDays NOT IN (SELECT IdNoDays FROM days)"},
         {"charts of a deleted day", "SELECT COUNT(*) FROM DayCharts WHERE IdNoDays NOT IN (SELECT IdNoDays FROM days)"},
         {"days of a deleted account",
