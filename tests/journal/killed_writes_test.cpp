@@ -52,7 +52,7 @@ void seedDays(bm::Database& db, int days, int account, int trades, int charts) {
         for (int t = 0; t < trades; ++t) sum += results.emplace_back((t + d) % 2 ? -7.5 : 12.5);
         const int day = bmtest::addDay(db, QDate(2020, 1, 1).addDays(d), QStringLiteral("day %1").arg(d), sum, account);
         for (double r : results) bmtest::addTrade(db, day, "ES", r);
-        for (int c = 0; c < charts; ++c) bmtest::addChart(db, day, "chart", QByteArray(2048, char('a' + c)));
+        for (int c = 0; c < charts; ++c) bmtest::addChart(db, day, "chart", QByteArray(64, char('a' + c)));
     }
 }
 
@@ -86,7 +86,7 @@ TEST_P(KilledWritesTest, EveryKillLeavesASoundJournal) {
         return bm::columnValue(q.handle(), 0).toString();
     };
     QRandomGenerator rng(4242);
-    const int rounds = 7;
+    const int rounds = 8;
     int killedRunning = 0, moved = 0, writes = 0;
     QString before = progressOf();
     for (int round = 0; round < rounds; ++round) {
@@ -97,11 +97,17 @@ TEST_P(KilledWritesTest, EveryKillLeavesASoundJournal) {
         // The first line says one write is committed; the kill falls somewhere after it.
         p.setReadChannel(QProcess::StandardError);
         ASSERT_TRUE(p.waitForReadyRead(20000)) << p.readAllStandardError().toStdString();
-        QThread::msleep(rng.bounded(60));
+        QThread::msleep(rng.bounded(30));
+        // Then just after a fresh commit, so the kill lands inside the next write more often than
+        // in the list work between writes.
+        QByteArray out = p.readAllStandardError();
+        p.waitForReadyRead(5000);
+        QThread::usleep(rng.bounded(3000));
         if (p.state() == QProcess::Running) ++killedRunning;
         p.kill();
         p.waitForFinished();
-        const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+        out += p.readAllStandardError();
+        const QList<QByteArray> lines = out.trimmed().split('\n');
         writes += lines.last().toInt();
         expectSoundJournal(path);
         const QString after = progressOf();
@@ -119,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KillCase{"save", [](bm::Database& db) { seedDays(db, 12, 0, 2, 0); },
                  "SELECT COUNT(*) || '/' || TOTAL(SumTotal) || '/' || MAX(IdNoTrade) FROM trades"},
-        KillCase{"delete-day", [](bm::Database& db) { seedDays(db, 2500, 0, 2, 1); }, "SELECT COUNT(*) FROM days"},
+        KillCase{"delete-day", [](bm::Database& db) { seedDays(db, 1500, 0, 6, 2); }, "SELECT COUNT(*) FROM days"},
         KillCase{"delete-account",
                  [](bm::Database& db) {
                      for (int a = 0; a < 2500; ++a) seedDays(db, 1, bmtest::addAccount(db, QStringLiteral("acc %1").arg(a)), 2, 1);
