@@ -21,7 +21,7 @@
 #include "entry/ui/p_newtradeday.h"
 #include "entry/trade_calc.h"
 #include "import/ui/p_import.h"
-#include "journal/day_sum.h"
+#include "journal/trade_writes.h"
 #include "journal/ui/p_daynotes.h"
 #include "platform/boolean_text.h"
 #include "journal/ui/calendar_panel.h"
@@ -630,16 +630,7 @@ void TFormMain::DeleteTradingDayClick() {
     if (days.isEmpty()) throw bm::Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
     // The day and everything that hangs off it go together or not at all.
     try {
-        // Rolled back when the scope is left by an exception, before the list is read again.
-        bm::Database::Transaction tx(dm_.conBrindlemark);
-        bm::ControlsDisabled quiet({&dm_.qryTrades, &dm_.qryCharts});
-        for (DataSet* detail : {&dm_.qryTrades, &dm_.qryCharts}) {
-            detail->first();
-            while (!detail->isEmpty()) detail->remove();
-        }
-        days.remove();
-        tx.commit();
-        quiet.resume();
+        bm::deleteDayWithDetails(dm_.conBrindlemark, days, {&dm_.qryTrades, &dm_.qryCharts});
     } catch (...) {
         // The rows in memory no longer match the rolled-back file: read the list again.
         bm::guard([this] { FilterDaysQuery(); });
@@ -669,27 +660,25 @@ void TFormMain::DBGrid2DblClick() {
     frEditTrade->exec();
 }
 
+// The trades and the day sum are written together; a "No" still stores the sum afresh.
 void TFormMain::DeleteSelectedTradeClick() {
-    if (bm::messages().confirmYesNo(QStringLiteral("Do you want to delete this trade"))) dm_.qryTrades.remove();
-    updatetotalsum();
-    RepaintCalendar();
+    if (bm::messages().confirmYesNo(QStringLiteral("Do you want to delete this trade")))
+        bm::deleteTradeWithDaySum(dm_.conBrindlemark, dm_.qryDays, dm_.qryTrades);
+    else
+        updatetotalsum();
+    daySumChanged();
 }
 
 void TFormMain::DeleteAllTradesClick() {
-    if (bm::messages().confirmYesNo(QStringLiteral("Do you want to delete all trades for the selected date"))) {
-        DataSet& trades = dm_.qryTrades;
-        bm::ControlsDisabled quiet({&trades});
-        trades.first();
-        while (!trades.isEmpty()) trades.remove();
-        quiet.resume();
-    }
-    updatetotalsum();
-    RepaintCalendar();
+    if (bm::messages().confirmYesNo(QStringLiteral("Do you want to delete all trades for the selected date")))
+        bm::deleteAllTradesWithDaySum(dm_.conBrindlemark, dm_.qryDays, dm_.qryTrades);
+    else
+        updatetotalsum();
+    daySumChanged();
 }
 
 void TFormMain::updatetotalsum() {
-    if (!bm::updateDaySum(dm_.qryDays, dm_.qryTrades)) return;
-    DBGrid2->setEnabled(true);
+    bm::writeTradesWithDaySum(dm_.conBrindlemark, dm_.qryDays, dm_.qryTrades, [] {});
 }
 
 // ------------------------------------------------------------------------------- host
@@ -732,7 +721,7 @@ void TFormMain::applyTagFilter(const QString& tagFilterSql) {
 }
 
 void TFormMain::daySumChanged() {
-    updatetotalsum();
+    if (!currentDayMissing()) DBGrid2->setEnabled(true);
     RepaintCalendar();
 }
 

@@ -43,7 +43,7 @@ public:
     // The tag filter chosen: remember its SQL, switch "Filter tags" to "Yes" and rebuild the list.
     virtual void applyTagFilter(const QString& tagFilterSql) = 0;
 
-    // The current day's trades changed: recompute and store its sum, repaint what shows it.
+    // The current day's trades and its sum were stored (together): repaint what shows them.
     virtual void daySumChanged() = 0;
     // The current day's tags changed: rebuild its tag plates.
     virtual void dayTagsChanged() = 0;

@@ -1,5 +1,6 @@
 #include "entry/ui/p_edittrade.h"
 
+#include "journal/trade_writes.h"
 #include "store/p_dbmodule.h"
 #include "widgets/guard.h"
 #include "widgets/journal_host.h"
@@ -27,33 +28,24 @@ void TfrEditTrade::CalcTrade() { calcCostsAndResult(); }
 
 void TfrEditTrade::SpeedButton3Click() {
     bm::DataSet& trades = dm_.qryTrades;
-    const bool posted = bm::guard([&] {
+    const bool saved = bm::guard([&] {
         trades.edit();
         CalcTrade();
-        trades.post();
+        bm::saveTradeWithDaySum(dm_.conBrindlemark, dm_.qryDays, trades);
     });
-    if (!posted) return;
-    bm::guard([&] {
-        const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
-        host_.daySumChanged();
-        // The dialog stays open on this trade, though the sum has walked the list to its end.
-        gotoTrade(id);
-    });
+    if (!saved) return;  // what was typed stays in the dialog for a retry
+    bm::guard([&] { host_.daySumChanged(); });
 }
 
 void TfrEditTrade::SpeedButton1Click() {
     bm::DataSet& trades = dm_.qryTrades;
     // The edits' values as they stand: costs and result are not recalculated here.
-    const bool posted = bm::guard([&] {
+    const bool saved = bm::guard([&] {
         trades.edit();
-        trades.post();
+        bm::saveTradeWithDaySum(dm_.conBrindlemark, dm_.qryDays, trades);
     });
-    if (!posted) return;
-    bm::guard([&] {
-        const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
-        host_.daySumChanged();
-        gotoTrade(id);
-    });
+    if (!saved) return;
+    bm::guard([&] { host_.daySumChanged(); });
     finish(QDialog::Accepted);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 
+#include "journal/trade_writes.h"
 #include "settings/settings_values.h"
 #include "store/p_dbmodule.h"
 #include "widgets/guard.h"
@@ -85,18 +86,15 @@ void TfrNewTrade::dbEditTickRunnerExit() {
 
 void TfrNewTrade::SpeedButton1Click() {
     bm::DataSet& trades = dm_.qryTrades;
-    const bool posted = bm::guard([&] {
+    const bool saved = bm::guard([&] {
         if (!trades.isEditing()) trades.edit();
         // Always from the legs as they stand now, even if the last edit was never left.
         CalcTrade();
-        trades.post();
+        // The trade and its day's sum are stored together; the new trade stays the one shown.
+        bm::saveTradeWithDaySum(dm_.conBrindlemark, dm_.qryDays, trades);
     });
-    if (!posted) return;  // the message is shown; the trade stays open for correction
-    bm::guard([&] {
-        const QVariant id = trades.value(QStringLiteral("IdNoTrade"));
-        host_.daySumChanged();
-        gotoTrade(id);  // the new trade stays the one shown
-    });
+    if (!saved) return;  // the message is shown; the trade stays open for correction
+    bm::guard([&] { host_.daySumChanged(); });
     host_.showTradesPage();
     finish(QDialog::Accepted);
 }

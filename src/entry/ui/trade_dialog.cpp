@@ -212,14 +212,3 @@ void TTradeDialog::calcCostsAndResult() {
     dbEditTotalCost->setText(bm::formatMoney(r.fees));
     dbEditResult->setText(bm::formatMoney(r.total));
 }
-
-void TTradeDialog::gotoTrade(const QVariant& id) {
-    bm::DataSet& trades = dm_.qryTrades;
-    const int f = trades.fieldIndex(QStringLiteral("IdNoTrade"));
-    if (f < 0 || !id.isValid() || id.isNull()) return;
-    for (int r = 0; r < trades.recordCount(); ++r)
-        if (trades.valueAt(r, f) == id) {
-            trades.moveTo(r);
-            return;
-        }
-}

@@ -63,9 +63,6 @@ protected:
     // shown.
     void calcCostsAndResult();
 
-    // Makes the trade with this id the current row again (the day sum walks the list to its end).
-    void gotoTrade(const QVariant& id);
-
     TdbModule& dm_;
     bm::JournalHost& host_;
 

@@ -112,6 +112,26 @@ TEST_F(DayCommandsTest, DeletingAllTradesOfTheDay) {
     EXPECT_TRUE(msgs.texts_of("error").isEmpty()) << msgs.all().join("\n").toStdString();
 }
 
+// A day sum that cannot be stored takes the delete with it, and the lists still show the file.
+TEST_F(DayCommandsTest, ADeleteWhoseSumCannotBeStoredDeletesNothing) {
+    dm->conBrindlemark.exec(
+        "CREATE TRIGGER keep_sums BEFORE UPDATE OF SumTrades ON days BEGIN SELECT RAISE(ABORT, 'sums are kept'); END");
+    const std::pair<const char*, void (TFormMain::*)()> commands[] = {
+        {"one trade", &TFormMain::DeleteSelectedTradeClick}, {"all trades", &TFormMain::DeleteAllTradesClick}};
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        msgs.shown.clear();
+        msgs.answers = {true};
+        EXPECT_FALSE(bm::guard([&] { (main.get()->*command)(); }));
+        EXPECT_EQ(msgs.texts_of("error"), QStringList({"sums are kept"}));
+        EXPECT_EQ(count("trades", QStringLiteral("IdNoDays = %1").arg(day)), 3);
+        EXPECT_DOUBLE_EQ(daySum(day), 999);
+        EXPECT_EQ(dm->qryDays.asInteger("IdNoDays"), day);
+        EXPECT_EQ(dm->qryTrades.recordCount(), 3);
+        EXPECT_FALSE(dm->qryTrades.controlsDisabled());
+    }
+}
+
 class EmptyListTest : public entrytest::EntryUiTest {};
 
 TEST_F(EmptyListTest, NewTradeWithoutADayIsRefusedAndAppendsNothing) {

@@ -227,6 +227,41 @@ TEST_F(TradeDialogTest, ALegThatIsNoWholeNumberStopsTheCalculationAndTheSave) {
     EXPECT_DOUBLE_EQ(daySum(dayId), 10.0);
 }
 
+// When the day sum cannot be stored the trade is not stored either; the dialog stays open with
+// what was typed and a second Save stores both.
+TEST_F(TradeDialogTest, ASaveWhoseDaySumFailsKeepsTheTradeForARetry) {
+    start();
+    dm->conBrindlemark.exec(
+        "CREATE TRIGGER keep_sums BEFORE UPDATE OF SumTrades ON days BEGIN SELECT RAISE(ABORT, 'sums are kept'); END");
+    TfrNewTrade& d = *newTrade;
+    bool openAfterFailure = false, openAfterRetry = true;
+    QString resultAfterFailure;
+    int storedAfterFailure = -1;
+    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        type(d.dbEditContScalp, "2");
+        type(d.dbEditTickScalp, "4");
+        type(d.dbEditContRunner, "0");
+        QTest::keyClicks(d.dbEditRemark, "kept");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        openAfterFailure = d.isVisible();
+        resultAfterFailure = d.dbEditResult->text();
+        storedAfterFailure = count("trades");
+        dm->conBrindlemark.exec("DROP TRIGGER keep_sums");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        openAfterRetry = d.isVisible();
+    });
+    EXPECT_EQ(msgs.texts_of("error"), QStringList({"sums are kept"}));
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(storedAfterFailure, 1);
+    EXPECT_EQ(resultAfterFailure, "8.76");
+    EXPECT_FALSE(openAfterRetry);
+    ASSERT_EQ(count("trades"), 2);
+    EXPECT_EQ(trade("Description", newestTrade()), "kept");
+    EXPECT_EQ(trade("SumTotal", newestTrade()), "8.76");
+    EXPECT_DOUBLE_EQ(daySum(dayId), 18.76);
+}
+
 // A message box takes the focus from the dialog and gives it back, as a real one does.
 class MessageBoxLike final : public bm::Messages {
 public:
