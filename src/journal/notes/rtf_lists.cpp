@@ -216,7 +216,7 @@ ListNumbering::NextKey ListNumbering::nextKey(const ListRun& run) {
     return {static_cast<int>(run.style), run.indent, run.prefix, run.suffix, run.next};
 }
 
-void ListNumbering::addItem(ListRun& run, QTextCursor& cursor) {
+void ListNumbering::addItem(ListRun& run, QTextCursor& cursor, const QTextCharFormat& format) {
     const int number = run.next;
     const bool indexed = !run.literal && isNumbered(run.style);
     if (indexed) byNext_.erase({nextKey(run), run.indexedAs});
@@ -226,7 +226,7 @@ void ListNumbering::addItem(ListRun& run, QTextCursor& cursor) {
         byNext_.emplace(std::pair{nextKey(run), run.indexedAs}, &run);
     }
     if (run.literal) {
-        QTextCursor(cursor.block()).insertText(run.prefix + numberText(run.style, number) + run.suffix + u'\t');
+        QTextCursor(cursor.block()).insertText(run.prefix + numberText(run.style, number) + run.suffix + u'\t', format);
     } else if (run.list) {
         run.list->add(cursor.block());
     } else {

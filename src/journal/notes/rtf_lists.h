@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+class QTextCharFormat;
 class QTextCursor;
 class QTextList;
 
@@ -80,8 +81,8 @@ public:
     // The list a paragraph that ends belongs to, or null; label is the bullet or number the
     // writer rendered. Give the paragraph its format, then addItem.
     ListRun* runOf(const ListParagraph& para, const QString& label);
-    // Makes the cursor's block the next item of the run.
-    void addItem(ListRun& run, QTextCursor& cursor);
+    // Makes the cursor's block the next item of the run; a number written as text gets format.
+    void addItem(ListRun& run, QTextCursor& cursor, const QTextCharFormat& format);
     // A list paragraph in a table cell, shown without its number, still takes its number.
     void countHidden(const ListParagraph& para, const QString& label);
 

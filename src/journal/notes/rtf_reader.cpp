@@ -731,9 +731,14 @@ private:
         const ParaState& para = st().para;
         const QString label = std::exchange(listText_, QString());
         rtf::ListRun* run = lists_.runOf(listParagraph(para), label);
+        // A number written as text is in the paragraph's font, never in a symbol font.
+        CharState labelState = st().ch;
+        labelState.href.clear();
+        if (currentSymbolFont() != rtf::SymbolFont::None) labelState.font = -1;
+        const QTextCharFormat labelFormat = charFormat(labelState);
         if (!run && !para.inTable && !label.trimmed().isEmpty()) {
             // Numbering we cannot rebuild stays as the text it was drawn as.
-            QTextCursor(cursor_.block()).insertText(label);
+            QTextCursor(cursor_.block()).insertText(label, labelFormat);
         }
         const bool inList = run && !run->literal;
 
@@ -763,7 +768,7 @@ private:
             ch.href.clear();
             cursor_.setBlockCharFormat(charFormat(ch));
         }
-        if (run) lists_.addItem(*run, cursor_);
+        if (run) lists_.addItem(*run, cursor_, labelFormat);
         prevPnSerial_ = para.pnSerial;
     }
 

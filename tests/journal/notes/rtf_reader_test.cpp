@@ -220,6 +220,10 @@ const std::vector<FormatCase> kFormatCases = {
     {"OtherCharactersInASymbolFontAreText",
      "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 a\\~\\emdash\\'a0}", u"α\u00A0—€"_qs,
      {{u"\u00A0"_qs, ""}, {u"—"_qs, ""}, {u"€"_qs, ""}}},
+    // Found by fuzzing: a number kept as text before a glyph of a symbol font.
+    {"NumberAsTextIsNotInASymbolFont",
+     "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart3{\\pntxta )}}\\f1\\'ff\\par}",
+     u"c)\tÿ"_qs, {{"c", ""}, {u"ÿ"_qs, "font=Symbol"}}},
     {"AllCapitalsKeepTheLettersAsTyped", "{\\rtf1 \\caps formatting\\caps0  plain}", "formatting plain",
      {{"formatting", "caps"}, {"plain", ""}}},
 };
