@@ -164,3 +164,42 @@ TEST(ImportRun, AJournalLockedMidRunStopsAndKeepsTheRowsBefore) {
     EXPECT_EQ(j.trades(), QStringList{"2025-02-27|MES|4500.25|4501.5|6.25|1|5|1|"});
     EXPECT_EQ(j.wrongSums(), QStringList());
 }
+
+// The disk fills in the middle of a run: the run stops with the engine's message, the trades
+// written before stay with their sums, and the journal is whole.
+TEST(ImportRun, ADiskThatFillsMidRunStopsAndKeepsTheRowsBefore) {
+    bmtest::ImportJournal j;
+    struct FillingSink final : bm::imp::ImportSink {
+        bmtest::RecordingSink& inner;
+        bm::Database& db;
+        int rows = 0;
+        FillingSink(bmtest::RecordingSink& i, bm::Database& d) : inner(i), db(d) {}
+        void progress(qint64 p, qint64 m) override { inner.progress(p, m); }
+        void processEvents() override {
+            // No room beyond the pages the journal has now.
+            if (++rows == 3) {
+                sqlite3_stmt* s = db.prepare("PRAGMA page_count");
+                const qint64 pages = sqlite3_step(s) == SQLITE_ROW ? bm::columnValue(s, 0).toLongLong() : 0;
+                sqlite3_reset(s);
+                db.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+            }
+        }
+        void information(const QString& t) override { inner.information(t); }
+        void warning(const QString& t) override { inner.warning(t); }
+        void error(const QString& t) override { inner.error(t); }
+        bool confirmOkCancel(const QString& t) override { return inner.confirmOkCancel(t); }
+        void finished() override { inner.finished(); }
+    } sink(j.sink, j.db);
+    QByteArray file = kTradovateHeader;
+    for (int i = 0; i < 3000; ++i) file += kTradovateRow;
+    EXPECT_EQ(bm::imp::runImport(Platform::Tradovate, j.write(file), "DD.MM.YYYY", j.db, 0, sink), Outcome::Stopped);
+    EXPECT_EQ(j.sink.shown, QStringList{"error: database or disk is full"});
+    const int kept = bmtest::countRows(j.db, "trades");
+    EXPECT_GE(kept, 2);
+    EXPECT_LT(kept, 3000);
+    EXPECT_EQ(j.wrongSums(), QStringList());
+    sqlite3_stmt* check = j.db.prepare("PRAGMA integrity_check");
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_EQ(bm::columnValue(check, 0).toString(), "ok");
+    sqlite3_reset(check);
+}
