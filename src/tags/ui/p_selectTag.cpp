@@ -1,8 +1,6 @@
 #include "tags/ui/p_selectTag.h"
 
-#include <QHBoxLayout>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "store/p_dbmodule.h"
 #include "tags/tag_string.h"
@@ -19,19 +17,7 @@ TfrSelectTag::TfrSelectTag(TdbModule& dm, bm::JournalHost& host, QWidget* parent
     btnSave = new QPushButton(QStringLiteral("Save"), this);
     btnClear = new QPushButton(QStringLiteral("Clear"), this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnSave->setDefault(true);
-    btnClear->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnClear);
-    buttons->addWidget(btnCancel);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 12, 12, 12);
-    outer->setSpacing(10);
-    outer->addWidget(lists, 1);
-    outer->addLayout(buttons);
+    layOutTagDialog(this, lists, btnSave, btnClear, btnCancel);
 
     connect(btnSave, &QPushButton::clicked, this, [this] { bm::guard([this] { btnSaveClick(); }); });
     connect(btnClear, &QPushButton::clicked, this, [this] { bm::guard([this] { btnClearClick(); }); });

@@ -1,8 +1,6 @@
 #include "tags/ui/p_tagselection.h"
 
-#include <QHBoxLayout>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "tags/tag_string.h"
 #include "widgets/guard.h"
@@ -18,19 +16,7 @@ TfrTagSelection::TfrTagSelection(TdbModule& dm, bm::JournalHost& host, QWidget* 
     btnFilter = new QPushButton(QStringLiteral("Filter"), this);
     btnClear = new QPushButton(QStringLiteral("Clear"), this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnFilter->setDefault(true);
-    btnClear->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnFilter);
-    buttons->addWidget(btnClear);
-    buttons->addWidget(btnCancel);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 12, 12, 12);
-    outer->setSpacing(10);
-    outer->addWidget(lists, 1);
-    outer->addLayout(buttons);
+    layOutTagDialog(this, lists, btnFilter, btnClear, btnCancel);
 
     connect(btnFilter, &QPushButton::clicked, this, [this] { bm::guard([this] { btnFilterClick(); }); });
     connect(btnClear, &QPushButton::clicked, this, [this] { bm::guard([this] { btnClearClick(); }); });

@@ -1,6 +1,8 @@
 #include "tags/ui/tag_list_boxes.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 
 #include "platform/error.h"
@@ -78,3 +80,17 @@ int TagListBoxes::findEntry(const QListWidget* box, const QString& item) {
     return -1;
 }
 
+void layOutTagDialog(QDialog* dialog, TagListBoxes* lists, QPushButton* primary, QPushButton* clear,
+                     QPushButton* cancel) {
+    primary->setDefault(true);
+    clear->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {primary, clear, cancel}) buttons->addWidget(b);
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(10);
+    outer->addWidget(lists, 1);
+    outer->addLayout(buttons);
+}

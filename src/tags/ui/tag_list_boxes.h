@@ -1,7 +1,9 @@
 #pragma once
 // The three tag lists side by side, as both tag dialogs show them: "Positive", "Neutral",
 // "Negative", each a list box in which Ctrl picks several entries.
+#include <QDialog>
 #include <QListWidget>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -31,3 +33,8 @@ public:
     // Row of the first entry equal to `item` regardless of letter case; -1 when there is none.
     static int findEntry(const QListWidget* box, const QString& item);
 };
+
+// Lays out a tag dialog: the three lists above a row of its command buttons, the first of them
+// the default one.
+void layOutTagDialog(QDialog* dialog, TagListBoxes* lists, QPushButton* primary, QPushButton* clear,
+                     QPushButton* cancel);
