@@ -3,6 +3,8 @@
 // import showed and answers the missing-market question from a queue.
 #include <sqlite3.h>
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QStringList>
 #include <deque>
@@ -13,6 +15,13 @@
 #include "support/temp_dir.h"
 
 namespace bmtest {
+
+// The bytes of a fixture export file of tests/import/fixtures.
+inline QByteArray importFixture(const char* name) {
+    QFile f(QStringLiteral(BM_IMPORT_FIXTURES "/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
 
 class RecordingSink final : public bm::imp::ImportSink {
 public:

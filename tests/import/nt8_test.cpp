@@ -10,11 +10,7 @@ using bm::imp::Platform;
 
 namespace {
 
-QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(BM_IMPORT_FIXTURES "/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
+QByteArray fixture(const char* name) { return bmtest::importFixture(name); }
 
 const char* const kHeader =
     "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;Exit time;"

@@ -9,11 +9,7 @@ using bm::imp::Platform;
 
 namespace {
 
-QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(BM_IMPORT_FIXTURES "/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
+QByteArray fixture(const char* name) { return bmtest::importFixture(name); }
 
 const char* const kTradovateHeader =
     "symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,sellPrice,pnl,"

@@ -86,6 +86,17 @@ struct ListedDay {
     double sum = 0;
 };
 
+// A money axis over [lo, hi] with a little room at both ends and round tick values.
+QValueAxis* moneyAxis(double lo, double hi, const QFont& font) {
+    auto* y = new QValueAxis;
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setLabelsFont(font);
+    const double pad = std::max(1.0, (hi - lo) * 0.05);
+    y->setRange(lo - pad, hi + pad);
+    y->applyNiceNumbers();
+    return y;
+}
+
 }  // namespace
 
 TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
@@ -269,12 +280,7 @@ void TStatisticsPage::showLine() {
     QFont lf = x->labelsFont();
     lf.setPointSize(8);
     x->setLabelsFont(lf);
-    auto* y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setLabelsFont(lf);
-    const double pad = std::max(1.0, (hi - lo) * 0.05);
-    y->setRange(lo - pad, hi + pad);
-    y->applyNiceNumbers();
+    auto* y = moneyAxis(lo, hi, lf);
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
     s->attachAxis(x);
@@ -342,12 +348,7 @@ void TStatisticsPage::showSetups() {
     QFont lf = x->labelsFont();
     lf.setPointSize(8);
     x->setLabelsFont(lf);
-    auto* y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setLabelsFont(lf);
-    const double pad = std::max(1.0, (hi - lo) * 0.05);
-    y->setRange(lo - pad, hi + pad);
-    y->applyNiceNumbers();
+    auto* y = moneyAxis(lo, hi, lf);
     y->setTickCount(3);
     c->addAxis(x, Qt::AlignLeft);
     c->addAxis(y, Qt::AlignBottom);
