@@ -587,8 +587,12 @@ private:
 
     rtf::SymbolFont currentSymbolFont() {
         const GroupState& s = st();
-        if (s.dest == Dest::FontTable || s.dest == Dest::FieldInst || s.ch.font < 0) return rtf::SymbolFont::None;
-        const auto it = fonts_.constFind(s.ch.font);
+        if (s.dest == Dest::FontTable || s.dest == Dest::FieldInst) return rtf::SymbolFont::None;
+        return symbolFontOf(s.ch.font);
+    }
+
+    rtf::SymbolFont symbolFontOf(int font) const {
+        const auto it = font >= 0 ? fonts_.constFind(font) : fonts_.constEnd();
         return it != fonts_.constEnd() ? it->symbol : rtf::SymbolFont::None;
     }
 
@@ -731,10 +735,11 @@ private:
         const ParaState& para = st().para;
         const QString label = std::exchange(listText_, QString());
         rtf::ListRun* run = lists_.runOf(listParagraph(para), label);
-        // A number written as text is in the paragraph's font, never in a symbol font.
+        // A number written as text is in the paragraph's font, never in a symbol font, whatever
+        // destination an unclosed group left the reader in at the document's end.
         CharState labelState = st().ch;
         labelState.href.clear();
-        if (currentSymbolFont() != rtf::SymbolFont::None) labelState.font = -1;
+        if (symbolFontOf(labelState.font) != rtf::SymbolFont::None) labelState.font = -1;
         const QTextCharFormat labelFormat = charFormat(labelState);
         if (!run && !para.inTable && !label.trimmed().isEmpty()) {
             // Numbering we cannot rebuild stays as the text it was drawn as.

@@ -224,6 +224,10 @@ const std::vector<FormatCase> kFormatCases = {
     {"NumberAsTextIsNotInASymbolFont",
      "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart3{\\pntxta )}}\\f1\\'ff\\par}",
      u"c)\tÿ"_qs, {{"c", ""}, {u"ÿ"_qs, "font=Symbol"}}},
+    // Found by fuzzing: a number kept as text whose group is still open when the document ends
+    // inside a font table.
+    {"UnclosedNumberAsTextIsNotInASymbolFont",
+     "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\pard{\\pntext\\f1 ab{\\fonttbl", u"αβ"_qs, {{u"αβ"_qs, ""}}},
     {"AllCapitalsKeepTheLettersAsTyped", "{\\rtf1 \\caps formatting\\caps0  plain}", "formatting plain",
      {{"formatting", "caps"}, {"plain", ""}}},
 };
