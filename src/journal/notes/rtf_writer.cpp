@@ -182,14 +182,23 @@ public:
         QByteArray lastPara;
         bool first = true;
         const QTextList* lastList = nullptr;
+        int lastNumber = 0;
         for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
             const ListKind kind = listKind(block);
-            // A numbered item that does not follow an item of its own list starts a run of its
-            // list with its own number: after a plain paragraph the list goes on numbering.
-            const bool newRun = kind == ListKind::Number && block.textList() != lastList;
             const int number = kind == ListKind::Number ? block.textList()->itemNumber(block) + 1 : 0;
+            // A numbered item that does not follow an item of its own list starts a run of its
+            // list with its own number: after a plain paragraph the list goes on numbering. An
+            // item of another list that looks and counts on exactly like the item before it is
+            // written as its continuation: the numbers cannot tell the two lists apart, and read
+            // back they are one list.
+            const bool continues = kind == ListKind::Number && lastList &&
+                                   (block.textList() == lastList ||
+                                    (lastNumber > 0 && number == lastNumber + 1 &&
+                                     sameNumbering(block.textList()->format(), lastList->format())));
+            const bool newRun = kind == ListKind::Number && !continues;
             if (newRun) runStart_ = number;
             lastList = block.textList();
+            lastNumber = number;
             QByteArray para = paragraphProperties(block);
             if (first || newRun || para != lastPara) {
                 // A list item whose paragraph format changes restates its own number as well.
@@ -290,6 +299,12 @@ private:
                                                                         : "\\nosupersub");
         }
         cur = want;
+    }
+
+    static bool sameNumbering(const QTextListFormat& a, const QTextListFormat& b) {
+        return a.style() == b.style() && a.numberPrefix() == b.numberPrefix() &&
+               a.hasProperty(QTextFormat::ListNumberSuffix) == b.hasProperty(QTextFormat::ListNumberSuffix) &&
+               a.numberSuffix() == b.numberSuffix() && std::clamp(a.indent(), 1, 20) == std::clamp(b.indent(), 1, 20);
     }
 
     // Paragraph properties after \pard; lists in RichEdit's \pn form, which WordPad reads.

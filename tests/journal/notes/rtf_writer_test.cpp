@@ -167,6 +167,13 @@ TEST(RtfWriter, ListNumbersSurviveSaveAndReload) {
          "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}"
          "\\pard\\ls1 a\\par\\pard t\\par\\pard\\ls2 x\\par y\\par\\pard t\\par\\pard\\ls1 b\\par}",
          "1.\ta\nt\n1.\tx\n2.\ty\nt\n2.\tb"},
+        // Found by fuzzing: an item of one list right after the item of another list that
+        // counts to the same number.
+        {"ItemOfAListRightAfterAnotherAtTheSameCount",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid1}{\\list{\\listlevel\\levelnfc0}\\listid2}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}"
+         "\\pard\\ls1 a\\par\\pard t\\par\\pard\\ls2 x\\par\\pard\\ls1 b\\par}",
+         "1.\ta\nt\n1.\tx\n2.\tb"},
         {"StartsAt7", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart7{\\pntxta.}}\\li720 a\\par b\\par}", "7.\ta\n8.\tb"},
         {"SuffixAndPrefix", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb (}{\\pntxta )}}\\li720 a\\par b\\par}",
          "(I)\ta\n(II)\tb"},
