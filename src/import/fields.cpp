@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
 
 #include "platform/clock.h"
@@ -131,31 +133,38 @@ std::optional<int> ToWholeNumber(const QString& text) {
 }
 
 std::optional<double> ToNumber(const QString& text, QChar separator) {
-    QByteArray plain;
-    plain.reserve(text.size());
-    qsizetype i = 0;
+    // Every number of every row passes here: the digits are gathered on the stack and read by
+    // from_chars, which rounds as correctly as the C locale's reader and needs no locale.
     const qsizetype n = text.size();
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) plain += char(text[i++].unicode());
-    int digits = 0;
-    while (i < n && isDigit(text[i])) plain += char(text[i++].unicode()), ++digits;
-    if (i < n && !separator.isNull() && text[i] == separator) {
-        plain += '.';
+    if (n == 0) return std::nullopt;
+    QVarLengthArray<char, 64> plain;
+    qsizetype i = 0;
+    auto take = [&](char c) { plain.append(c); };
+    if (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')) {
+        if (text[i] == QLatin1Char('-')) take('-');
         ++i;
-        while (i < n && isDigit(text[i])) plain += char(text[i++].unicode()), ++digits;
+    }
+    int digits = 0;
+    while (i < n && isDigit(text[i])) take(char(text[i++].unicode())), ++digits;
+    if (i < n && !separator.isNull() && text[i] == separator) {
+        take('.');
+        ++i;
+        while (i < n && isDigit(text[i])) take(char(text[i++].unicode())), ++digits;
     }
     if (digits == 0) return std::nullopt;
     if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        plain += 'e';
+        take('e');
         ++i;
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) plain += char(text[i++].unicode());
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) take(char(text[i++].unicode()));
         int expDigits = 0;
-        while (i < n && isDigit(text[i])) plain += char(text[i++].unicode()), ++expDigits;
+        while (i < n && isDigit(text[i])) take(char(text[i++].unicode())), ++expDigits;
         if (expDigits == 0) return std::nullopt;
     }
     if (i != n) return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(QLatin1String(plain), &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
+    double v = 0;
+    const char* last = plain.data() + plain.size();
+    const auto [end, ec] = std::from_chars(plain.data(), last, v);
+    if (ec != std::errc() || end != last || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

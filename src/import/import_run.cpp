@@ -35,7 +35,7 @@ void bindText(Database& db, sqlite3_stmt* stmt, const char* name, const QString&
 // Rolls back unless committed: a trade and its day's sum are written together or not at all.
 class WriteTransaction {
 public:
-    explicit WriteTransaction(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+    WriteTransaction(Database& db, sqlite3_stmt* begin) : db_(db) { db_.run(begin); }
     ~WriteTransaction() {
         if (done_) return;
         try {
@@ -43,8 +43,8 @@ public:
         } catch (...) {
         }
     }
-    void commit() {
-        db_.exec(QStringLiteral("COMMIT"));
+    void commit(sqlite3_stmt* commit) {
+        db_.run(commit);
         done_ = true;
     }
 
@@ -53,9 +53,27 @@ private:
     bool done_ = false;
 };
 
+void bindOptional(sqlite3_stmt* stmt, int index, const std::optional<double>& value) {
+    if (value)
+        sqlite3_bind_double(stmt, index, *value);
+    else
+        sqlite3_bind_null(stmt, index);
+}
+
 }  // namespace
 
+ImportRun::~ImportRun() {
+    for (sqlite3_stmt* stmt : {begin_, commit_, insertTrade_, addToSum_, addToCheckedSum_}) sqlite3_finalize(stmt);
+}
+
+sqlite3_stmt* ImportRun::statement(sqlite3_stmt*& kept, const char* sql) {
+    if (!kept && sqlite3_prepare_v3(db_.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr) != SQLITE_OK)
+        db_.fail();
+    return kept;
+}
+
 ImportRun::TickSize ImportRun::LookUpTickSize(const QString& code, const QString& notFoundText) {
+    if (const auto known = tickSizes_.constFind(code); known != tickSizes_.constEnd()) return *known;
     sqlite3_stmt* stmt = db_.prepare(QStringLiteral("SELECT * FROM markets WHERE TickId = :TickId"));
     bindText(db_, stmt, ":TickId", code);
     const int rc = sqlite3_step(stmt);
@@ -64,6 +82,7 @@ ImportRun::TickSize ImportRun::LookUpTickSize(const QString& code, const QString
         r.found = true;
         r.size = sqlite3_column_double(stmt, columnIndex(stmt, "TickSize"));
         sqlite3_reset(stmt);
+        tickSizes_.insert(code, r);
         return r;
     }
     if (rc != SQLITE_DONE) db_.fail();
@@ -75,6 +94,7 @@ ImportRun::TickSize ImportRun::LookUpTickSize(const QString& code, const QString
         }
         continueWithoutMarket_ = true;
     }
+    tickSizes_.insert(code, r);
     return r;
 }
 
@@ -117,16 +137,52 @@ qint64 ImportRun::FindOrCreateDay(const QDate& date) {
     return insertDay(db_, day);
 }
 
+bool ImportRun::addToDaySum(qint64 dayId, const QByteArray& dateText, double amount) {
+    sqlite3_stmt* stmt;
+    if (!dateText.isEmpty()) {
+        stmt = statement(addToCheckedSum_,
+                         "UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ?1 "
+                         "WHERE IdNoDays = ?2 AND Date = ?3 AND IdNoAccount = ?4");
+        sqlite3_bind_text(stmt, 3, dateText.constData(), int(dateText.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(stmt, 4, account_);
+    } else {
+        stmt = statement(addToSum_, "UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ?1 WHERE IdNoDays = ?2");
+    }
+    sqlite3_bind_double(stmt, 1, amount);
+    sqlite3_bind_int64(stmt, 2, dayId);
+    db_.run(stmt);
+    return sqlite3_changes(db_.handle()) > 0;
+}
+
 void ImportRun::StoreImportedTrade(const QDate& date, const ImportedTrade& t) {
-    WriteTransaction tx(db_);
-    const qint64 dayId = FindOrCreateDay(date);
-    db_.exec(QStringLiteral("INSERT INTO trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, "
-                            "LongOrShort, TicksScalp, ContScalp, SumFees) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {dayId, t.market, t.priceEntry, t.priceTargetScalp ? QVariant(*t.priceTargetScalp) : QVariant(),
-              t.sumTotal, t.isLong, t.ticks, t.contracts, t.sumFees ? QVariant(*t.sumFees) : QVariant()});
-    db_.exec(QStringLiteral("UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ? WHERE IdNoDays = ?"),
-             {t.sumTotal, dayId});
-    tx.commit();
+    WriteTransaction tx(db_, statement(begin_, "BEGIN IMMEDIATE"));
+    // Exports list a day's trades together: the day of the trade before is most often this one's.
+    qint64 dayId = date == lastDate_ ? lastDayId_ : -1;
+    if (dayId < 0 || !addToDaySum(dayId, lastDateText_, t.sumTotal)) {
+        lastDayId_ = -1;
+        dayId = FindOrCreateDay(date);
+        addToDaySum(dayId, QByteArray(), t.sumTotal);
+    }
+    sqlite3_stmt* ins = statement(insertTrade_,
+                                  "INSERT INTO trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, "
+                                  "LongOrShort, TicksScalp, ContScalp, SumFees) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QByteArray market = t.market.toUtf8();
+    sqlite3_bind_int64(ins, 1, dayId);
+    sqlite3_bind_text(ins, 2, market.constData(), int(market.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(ins, 3, t.priceEntry);
+    bindOptional(ins, 4, t.priceTargetScalp);
+    sqlite3_bind_double(ins, 5, t.sumTotal);
+    sqlite3_bind_int(ins, 6, t.isLong ? 1 : 0);
+    sqlite3_bind_int64(ins, 7, t.ticks);
+    sqlite3_bind_int64(ins, 8, t.contracts);
+    bindOptional(ins, 9, t.sumFees);
+    db_.run(ins);
+    tx.commit(statement(commit_, "COMMIT"));
+    if (date != lastDate_) {
+        lastDate_ = date;
+        lastDateText_ = DayDateText(date).toLatin1();
+    }
+    lastDayId_ = dayId;
 }
 
 Outcome runImport(Platform platform, const QString& path, const QString& dateFormat, Database& db, int account,

@@ -2,9 +2,13 @@
 // The skeleton every importer runs in: progress, messages, the missing-market question, the day
 // of a trade and the writing of a trade with its day's sum. The window and the command line each
 // give it a sink of their own; the importers are the same code for both.
+#include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <optional>
+
+struct sqlite3_stmt;
 
 namespace bm {
 class Database;
@@ -45,6 +49,9 @@ struct ImportedTrade {
 class ImportRun {
 public:
     ImportRun(Database& db, int account, ImportSink& sink) : db_(db), account_(account), sink_(sink) {}
+    ~ImportRun();
+    ImportRun(const ImportRun&) = delete;
+    ImportRun& operator=(const ImportRun&) = delete;
 
     struct TickSize {
         bool stop = false;   // the trader cancelled at the question
@@ -63,10 +70,25 @@ public:
     int account() const { return account_; }
 
 private:
+    sqlite3_stmt* statement(sqlite3_stmt*& kept, const char* sql);
+    // Adds to the day's sum; with a date text only while the day still is that date's day.
+    bool addToDaySum(qint64 dayId, const QByteArray& dateText, double amount);
+
     Database& db_;
     int account_;
     ImportSink& sink_;
     bool continueWithoutMarket_ = false;
+    // A run writes thousands of trades into a handful of days and markets: what it looked up
+    // once it keeps, and its statements stay prepared for the whole run.
+    QHash<QString, TickSize> tickSizes_;
+    QDate lastDate_;
+    QByteArray lastDateText_;
+    qint64 lastDayId_ = -1;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* insertTrade_ = nullptr;
+    sqlite3_stmt* addToSum_ = nullptr;
+    sqlite3_stmt* addToCheckedSum_ = nullptr;
 };
 
 // Reads the file with the platform's importer: the rows, the stop or completion message, and

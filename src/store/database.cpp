@@ -163,9 +163,12 @@ void Database::run(sqlite3_stmt* stmt) { Statement(*this, stmt).run(); }
 void Database::noteSchemaChange(sqlite3_stmt* stmt) {
     // After an ALTER (the start-up migrations) the remembered column lists are stale: a data set
     // would not write the new column.
+    // Runs after every write, an import's thousands of commits included: no copies of the text.
     if (!sqlite3_stmt_readonly(stmt)) {
-        const QByteArray head = QByteArray(sqlite3_sql(stmt)).trimmed().left(6).toUpper();
-        if (head.startsWith("ALTER") || head.startsWith("CREATE") || head.startsWith("DROP"))
+        const char* sql = sqlite3_sql(stmt);
+        while (sql && (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')) ++sql;
+        if (sql && (sqlite3_strnicmp(sql, "ALTER", 5) == 0 || sqlite3_strnicmp(sql, "CREATE", 6) == 0 ||
+                    sqlite3_strnicmp(sql, "DROP", 4) == 0))
             tableColumns_.clear();
     }
 }

@@ -34,6 +34,9 @@ TEST(ImportFields, DecimalSeparatorAndNumbers) {
         {"12.50abc", '.', std::nullopt},
         {"-.", '.', std::nullopt},
         {"1.0e999", '.', std::nullopt},  // beyond a double
+        {"+.5", '.', 0.5},
+        {"5.", '.', 5},
+        {"-0,000000000000000000000000000000000000000000000000000000000000000000001", ',', -1e-69},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
