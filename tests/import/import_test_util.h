@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "import/import_run.h"
 #include "store/database.h"
@@ -29,8 +30,14 @@ public:
     std::deque<bool> answers;      // OK / Cancel; Cancel when empty
     int finishedCalls = 0;
     qint64 lastPosition = -1, lastMaximum = -1;
+    int progressCalls = 0;
+    std::function<void(int call)> onProgress;  // what happens beside the run, before a row
 
-    void progress(qint64 p, qint64 m) override { lastPosition = p, lastMaximum = m; }
+    void progress(qint64 p, qint64 m) override {
+        lastPosition = p, lastMaximum = m;
+        ++progressCalls;
+        if (onProgress) onProgress(progressCalls);
+    }
     void processEvents() override {}
     void information(const QString& t) override { shown << "information: " + t; }
     void warning(const QString& t) override { shown << "warning: " + t; }

@@ -162,3 +162,26 @@ TEST(ImportNt8, TwoDaysOfTheSameDateGoToTheFirstInTheDayListOrder) {
     EXPECT_EQ(bmtest::countRows(j.db, "trades", QStringLiteral("IdNoDays = %1").arg(tagged)), 1);
     EXPECT_EQ(j.wrongSums(), QStringList());
 }
+
+// The run keeps the day of the trade before; a day another program moved away meanwhile is
+// looked up again, so no trade lands on a day of another date or account.
+TEST(ImportNt8, ADayChangedBesideTheRunIsNotWrittenTo) {
+    const char* const changes[] = {
+        "UPDATE days SET Date = '2000-01-01'",
+        "UPDATE days SET IdNoAccount = 7",
+    };
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        bmtest::ImportJournal j;
+        // Calls: the start, then one before every row.
+        j.sink.onProgress = [&](int call) {
+            if (call == 3) j.db.exec(QString::fromLatin1(change));
+        };
+        ASSERT_EQ(j.run(Platform::NinjaTrader, kHeader + row() + row() + row({{12, "1,00"}})), Outcome::Completed);
+        EXPECT_EQ(bmtest::countRows(j.db, "trades", "IdNoDays IN (SELECT IdNoDays FROM days WHERE Date = "
+                                                    "'2025-02-27' AND IdNoAccount = 0)"),
+                  2);
+        EXPECT_DOUBLE_EQ(j.daySum("2025-02-27"), 6.25 + 1);
+        EXPECT_EQ(j.wrongSums(), QStringList());
+    }
+}
