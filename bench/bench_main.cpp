@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -502,6 +504,8 @@ int main(int argc, char** argv) {
         const bm::DemoSummary s = bm::makeDemoJournal(home, o);
         std::printf("journal: %d years, %d accounts, built in %.1f s\n", o.years, o.accounts, s.seconds);
     }
+    // The journal just written is still on its way to the disk; no case should pay for that.
+    ::sync();
     try {
         bm::initDataFolder(emptyDocs.path() + QStringLiteral("/Brindlemark"));
     } catch (const bm::Error& e) {

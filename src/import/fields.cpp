@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -19,17 +20,21 @@ QString TextBeforeBlank(const QString& text) {
 QString DayDateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QChar DetectDecimalSeparator(const QString& text) {
-    QString t = text;
-    t.remove(QLatin1Char('$')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-    t = t.trimmed();
-    const bool dot = t.contains(QLatin1Char('.'));
-    const bool comma = t.contains(QLatin1Char(','));
+    // "$", "(", ")" and blanks around the number are no separators: the text itself tells.
+    const bool dot = text.contains(QLatin1Char('.'));
+    const bool comma = text.contains(QLatin1Char(','));
     if (dot && !comma) return QLatin1Char('.');
     if (comma && !dot) return QLatin1Char(',');
     return QChar();
 }
 
 QString NormalizeNumberText(const QString& text, QChar separator) {
+    // Most numbers of an export need none of this; they are passed on without a copy.
+    const bool plain = std::none_of(text.begin(), text.end(), [&](QChar c) {
+        return c == QLatin1Char('(') || c == QLatin1Char('$') || c.isSpace() ||
+               (c == QLatin1Char('.') && separator != QLatin1Char('.'));
+    });
+    if (plain) return text;
     QString t = text.trimmed();
     if (t.contains(QLatin1Char('(')) && t.contains(QLatin1Char(')'))) {
         t.remove(t.indexOf(QLatin1Char('(')), 1);
@@ -45,15 +50,25 @@ namespace {
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-bool allDigits(const QString& s) {
+bool allDigits(QStringView s) {
     if (s.isEmpty()) return false;
     for (QChar c : s)
         if (!isDigit(c)) return false;
     return true;
 }
 
+std::optional<int> wholeNumber(QStringView text) {
+    if (text.isEmpty()) return std::nullopt;
+    const qsizetype start = (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) ? 1 : 0;
+    if (!allDigits(text.mid(start))) return std::nullopt;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
 // Whole number or -1, as a fixed-position piece of a date is read.
-int pieceOrMinus(const QString& s) { return ToWholeNumber(s).value_or(-1); }
+int pieceOrMinus(QStringView s) { return wholeNumber(s).value_or(-1); }
 
 std::optional<QDate> makeDate(int y, int m, int d) {
     if (y < 1 || y > 9999) return std::nullopt;
@@ -72,6 +87,7 @@ int windowYear(int twoDigits) {
 
 // day - month name - year, with the user's abbreviated month names, letter case ignored.
 std::optional<QDate> readWithMonthName(const QString& text) {
+    if (!text.contains(QLatin1Char('-'))) return std::nullopt;
     const QStringList parts = text.split(QLatin1Char('-'));
     if (parts.size() != 3) return std::nullopt;
     const QString day = parts[0].trimmed(), name = parts[1].trimmed(), year = parts[2].trimmed();
@@ -122,15 +138,7 @@ std::optional<QDate> readUnpadded(const QString& text, const QString& formatName
 
 }  // namespace
 
-std::optional<int> ToWholeNumber(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    const qsizetype start = (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) ? 1 : 0;
-    if (!allDigits(text.mid(start))) return std::nullopt;
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok) return std::nullopt;
-    return v;
-}
+std::optional<int> ToWholeNumber(const QString& text) { return wholeNumber(text); }
 
 std::optional<double> ToNumber(const QString& text, QChar separator) {
     // Every number of every row passes here: the digits are gathered on the stack and read by
@@ -178,9 +186,10 @@ std::optional<QDate> ParseImportDate(const QString& text, const QString& formatN
     if (auto d = readWithMonthName(text)) return d;
     for (const FixedRule& r : kFixed) {
         if (formatName != QLatin1String(r.name)) continue;
-        const int d = pieceOrMinus(text.mid(r.day - 1, 2));
-        const int m = pieceOrMinus(text.mid(r.month - 1, 2));
-        const int y = pieceOrMinus(text.mid(r.year - 1, r.yearLen));
+        const QStringView t(text);
+        const int d = pieceOrMinus(t.mid(r.day - 1, 2));
+        const int m = pieceOrMinus(t.mid(r.month - 1, 2));
+        const int y = pieceOrMinus(t.mid(r.year - 1, r.yearLen));
         if (auto date = makeDate(y, m, d)) return date;
         if (formatName.contains(QRegularExpression(QStringLiteral("[./-]")))) return readUnpadded(text, formatName);
         return std::nullopt;

@@ -15,6 +15,10 @@ Database::~Database() { close(); }
 
 void Database::open() {
     if (db_) return;
+    // The engine's memory statistics take a lock around every allocation; nothing here reads
+    // them. Only takes effect before the engine's first use in the process.
+    static const bool quietAllocator = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)quietAllocator;
     if (beforeConnect_) beforeConnect_(*this);
     sqlite3* db = nullptr;
     const QByteArray file = path_.toUtf8();
