@@ -316,8 +316,8 @@ private:
             para.pnLevel = pn_.level;
             para.pnStart = pn_.start;
             para.pnSerial = ++pnCount_;
-            para.pnPrefix = pn_.prefix;
-            para.pnSuffix = pn_.suffix;
+            para.pnPrefix = cappedAffix(pn_.prefix);
+            para.pnSuffix = cappedAffix(pn_.suffix);
         }
         if (closing.startsField) finishField();
     }
@@ -639,13 +639,22 @@ private:
         case Dest::ListText: listText_ += s; break;
         case Dest::FontTable: fontName_ += s; break;
         case Dest::PnTxtA:
-            if (pn_.suffix.size() < 8) pn_.suffix += s;
+            if (pn_.suffix.size() < 64) pn_.suffix += s;
             break;
         case Dest::PnTxtB:
-            if (pn_.prefix.size() < 8) pn_.prefix += s;
+            if (pn_.prefix.size() < 64) pn_.prefix += s;
             break;
         default: break;
         }
+    }
+
+    // The text before or after a list number is a few characters; more is cut at one length
+    // whatever pieces the document wrote it in, so it reads back as it was written.
+    static QString cappedAffix(const QString& gathered) {
+        constexpr qsizetype kMaxAffix = 8;
+        QString affix = gathered.left(kMaxAffix);
+        if (affix.size() < gathered.size() && affix.back().isHighSurrogate()) affix.chop(1);
+        return affix;
     }
 
     void appendText(const QString& s) {

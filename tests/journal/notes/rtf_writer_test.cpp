@@ -177,6 +177,11 @@ TEST(RtfWriter, ListNumbersSurviveSaveAndReload) {
         {"StartsAt7", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart7{\\pntxta.}}\\li720 a\\par b\\par}", "7.\ta\n8.\tb"},
         {"SuffixAndPrefix", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxtb (}{\\pntxta )}}\\li720 a\\par b\\par}",
          "(I)\ta\n(II)\tb"},
+        // Found by fuzzing: a long text before the number, in one piece on the first read and in
+        // two once a control character in it is written as \u.
+        {"LongPrefixIsCutAtOneLength",
+         "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb ABCDEFGHIJ\x1eK}{\\pntxta.}}\\li720 a\\par}",
+         "ABCDEFGH1.\ta"},
         {"NoSuffix", "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta}}\\li720 a\\par}", "1\ta"},
         {"TwoListsWithTextBetween",
          "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\li720 a\\par b\\par\\pard text\\par"
