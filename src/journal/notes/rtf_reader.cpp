@@ -531,7 +531,11 @@ private:
         fontOpen_ = false;
         FontEntry e;
         e.name = fontName_;
-        e.name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+        // Control characters and object or frame marks are no part of a name and are never written.
+        e.name.removeIf([](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 0x20 || u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1;
+        });
         e.name = e.name.trimmed();
         e.codePage = fontCpg_ > 0 ? fontCpg_ : fontCharset_ >= 0 ? rtf::codePageOfCharset(fontCharset_) : 0;
         e.symbol = rtf::symbolFontOf(e.name, fontCharset_ == 2);

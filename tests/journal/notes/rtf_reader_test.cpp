@@ -228,6 +228,8 @@ const std::vector<FormatCase> kFormatCases = {
     // inside a font table.
     {"UnclosedNumberAsTextIsNotInASymbolFont",
      "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\pard{\\pntext\\f1 ab{\\fonttbl", u"αβ"_qs, {{u"αβ"_qs, ""}}},
+    // Found by fuzzing: an object mark in a font's name.
+    {"ObjectMarkIsNoPartOfAFontName", "{\\rtf1{\\fonttbl{\\f1 Cal\\u-4?ibri;}}\\f1 x}", "x", {{"x", "font=Calibri"}}},
     {"AllCapitalsKeepTheLettersAsTyped", "{\\rtf1 \\caps formatting\\caps0  plain}", "formatting plain",
      {{"formatting", "caps"}, {"plain", ""}}},
 };
