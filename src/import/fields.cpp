@@ -17,9 +17,16 @@ QString TextBeforeBlank(const QString& text) {
     return i < 0 ? text : text.left(i);
 }
 
+QStringView TextBeforeBlank(QStringView text) {
+    const qsizetype i = text.indexOf(QLatin1Char(' '));
+    return i < 0 ? text : text.left(i);
+}
+
 QString DayDateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QChar DetectDecimalSeparator(const QString& text) {
+QChar DetectDecimalSeparator(const QString& text) { return DetectDecimalSeparator(QStringView(text)); }
+
+QChar DetectDecimalSeparator(QStringView text) {
     // "$", "(", ")" and blanks around the number are no separators: the text itself tells.
     const bool dot = text.contains(QLatin1Char('.'));
     const bool comma = text.contains(QLatin1Char(','));
@@ -28,13 +35,20 @@ QChar DetectDecimalSeparator(const QString& text) {
     return QChar();
 }
 
-QString NormalizeNumberText(const QString& text, QChar separator) {
-    // Most numbers of an export need none of this; they are passed on without a copy.
-    const bool plain = std::none_of(text.begin(), text.end(), [&](QChar c) {
+namespace {
+
+// A number text NormalizeNumberText leaves as it is: most numbers of an export.
+bool isNormalNumberText(QStringView text, QChar separator) {
+    return std::none_of(text.begin(), text.end(), [&](QChar c) {
         return c == QLatin1Char('(') || c == QLatin1Char('$') || c.isSpace() ||
                (c == QLatin1Char('.') && separator != QLatin1Char('.'));
     });
-    if (plain) return text;
+}
+
+}  // namespace
+
+QString NormalizeNumberText(const QString& text, QChar separator) {
+    if (isNormalNumberText(text, separator)) return text;  // shared, not copied
     QString t = text.trimmed();
     if (t.contains(QLatin1Char('(')) && t.contains(QLatin1Char(')'))) {
         t.remove(t.indexOf(QLatin1Char('(')), 1);
@@ -86,11 +100,11 @@ int windowYear(int twoDigits) {
 }
 
 // day - month name - year, with the user's abbreviated month names, letter case ignored.
-std::optional<QDate> readWithMonthName(const QString& text) {
+std::optional<QDate> readWithMonthName(QStringView text) {
     if (!text.contains(QLatin1Char('-'))) return std::nullopt;
-    const QStringList parts = text.split(QLatin1Char('-'));
+    const QList<QStringView> parts = text.split(QLatin1Char('-'));
     if (parts.size() != 3) return std::nullopt;
-    const QString day = parts[0].trimmed(), name = parts[1].trimmed(), year = parts[2].trimmed();
+    const QStringView day = parts[0].trimmed(), name = parts[1].trimmed(), year = parts[2].trimmed();
     if (!allDigits(day) || day.size() > 2 || !allDigits(year) || year.size() > 4 || name.isEmpty())
         return std::nullopt;
     const QLocale locale;
@@ -114,13 +128,13 @@ constexpr FixedRule kFixed[] = {
 };
 
 // Exports in some regional settings drop the leading zeros (2/7/2025): split at the separators.
-std::optional<QDate> readUnpadded(const QString& text, const QString& formatName) {
+std::optional<QDate> readUnpadded(QStringView text, const QString& formatName) {
     const QStringList order = formatName.split(QRegularExpression(QStringLiteral("[./-]")));
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[./-]")));
+    const QList<QStringView> parts = text.split(QRegularExpression(QStringLiteral("[./-]")));
     if (order.size() != 3 || parts.size() != 3) return std::nullopt;
     int d = -1, m = -1, y = -1;
     for (int i = 0; i < 3; ++i) {
-        const QString& p = parts[i];
+        const QStringView p = parts[i];
         if (!allDigits(p)) return std::nullopt;
         if (order[i] == QLatin1String("YYYY")) {
             if (p.size() != 4) return std::nullopt;
@@ -139,8 +153,16 @@ std::optional<QDate> readUnpadded(const QString& text, const QString& formatName
 }  // namespace
 
 std::optional<int> ToWholeNumber(const QString& text) { return wholeNumber(text); }
+std::optional<int> ToWholeNumber(QStringView text) { return wholeNumber(text); }
 
-std::optional<double> ToNumber(const QString& text, QChar separator) {
+std::optional<double> ToNumber(const QString& text, QChar separator) { return ToNumber(QStringView(text), separator); }
+
+std::optional<double> ReadNumber(QStringView text, QChar separator) {
+    if (isNormalNumberText(text, separator)) return ToNumber(text, separator);
+    return ToNumber(NormalizeNumberText(text.toString(), separator), separator);
+}
+
+std::optional<double> ToNumber(QStringView text, QChar separator) {
     // Every number of every row passes here: the digits are gathered on the stack and read by
     // from_chars, which rounds as correctly as the C locale's reader and needs no locale.
     const qsizetype n = text.size();
@@ -183,13 +205,16 @@ QStringList ImportDateFormats() {
 }
 
 std::optional<QDate> ParseImportDate(const QString& text, const QString& formatName) {
+    return ParseImportDate(QStringView(text), formatName);
+}
+
+std::optional<QDate> ParseImportDate(QStringView text, const QString& formatName) {
     if (auto d = readWithMonthName(text)) return d;
     for (const FixedRule& r : kFixed) {
         if (formatName != QLatin1String(r.name)) continue;
-        const QStringView t(text);
-        const int d = pieceOrMinus(t.mid(r.day - 1, 2));
-        const int m = pieceOrMinus(t.mid(r.month - 1, 2));
-        const int y = pieceOrMinus(t.mid(r.year - 1, r.yearLen));
+        const int d = pieceOrMinus(text.mid(r.day - 1, 2));
+        const int m = pieceOrMinus(text.mid(r.month - 1, 2));
+        const int y = pieceOrMinus(text.mid(r.year - 1, r.yearLen));
         if (auto date = makeDate(y, m, d)) return date;
         if (formatName.contains(QRegularExpression(QStringLiteral("[./-]")))) return readUnpadded(text, formatName);
         return std::nullopt;
@@ -198,7 +223,7 @@ std::optional<QDate> ParseImportDate(const QString& text, const QString& formatN
         static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
         const int d = pieceOrMinus(text.mid(0, 2));
-        const QString letters = text.mid(3, 3);
+        const QStringView letters = text.mid(3, 3);
         const int y = pieceOrMinus(text.mid(7, 2));
         int m = 0;
         for (int i = 0; i < 12 && m == 0; ++i)

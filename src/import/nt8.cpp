@@ -25,29 +25,30 @@ Outcome ImportNT8(ImportRun& run, TextLines& lines, const QString& dateFormat) {
     do {
         sink.progress(lines.bytesRead(), lines.size());
         sink.processEvents();
-        const QString row = QString::number(n);
-        const QStringList f = SplitPlain(line, delimiter);
-        if (f.size() < 15) return stop(QStringLiteral("Invalid CSV line at row ") + row + QStringLiteral(": ") + line);
-        const QString dateText = TextBeforeBlank(f[8]);
+        // The columns are views into the line: a row costs no copies until a message needs one.
+        const QList<QStringView> f = QStringView(line).split(delimiter);
+        auto at = [&](const char* text, QStringView shown) {
+            return stop(QLatin1String(text) + QString::number(n) + QStringLiteral(": ") + shown.toString());
+        };
+        if (f.size() < 15) return at("Invalid CSV line at row ", line);
+        const QStringView dateText = TextBeforeBlank(f[8]);
         const std::optional<QDate> date = ParseImportDate(dateText, dateFormat);
-        if (!date) return stop(QStringLiteral("Invalid date format at row ") + row + QStringLiteral(": ") + dateText);
+        if (!date) return at("Invalid date format at row ", dateText);
         const QChar sep = DetectDecimalSeparator(f[6]);
-        if (sep.isNull())
-            return stop(QStringLiteral("Could not locate decimal separator in row ") + row + QStringLiteral(": ") + f[6]);
+        if (sep.isNull()) return at("Could not locate decimal separator in row ", f[6]);
         ImportedTrade t;
-        t.market = TextBeforeBlank(f[1]);
-        const auto entry = ToNumber(NormalizeNumberText(f[6], sep), sep);
-        if (!entry) return stop(QStringLiteral("Invalid price format at row ") + row + QStringLiteral(": ") + f[6]);
-        const auto exit = ToNumber(NormalizeNumberText(f[7], sep), sep);
-        if (!exit) return stop(QStringLiteral("Invalid price format at row ") + row + QStringLiteral(": ") + f[7]);
-        const auto profit = ToNumber(NormalizeNumberText(f[12], sep), sep);
-        if (!profit) return stop(QStringLiteral("Invalid profit format at row ") + row + QStringLiteral(": ") + f[12]);
-        const auto fees = ToNumber(NormalizeNumberText(f[14], sep), sep);
-        if (!fees) return stop(QStringLiteral("Invalid fees format at row ") + row + QStringLiteral(": ") + f[14]);
+        t.market = TextBeforeBlank(f[1]).toString();
+        const auto entry = ReadNumber(f[6], sep);
+        if (!entry) return at("Invalid price format at row ", f[6]);
+        const auto exit = ReadNumber(f[7], sep);
+        if (!exit) return at("Invalid price format at row ", f[7]);
+        const auto profit = ReadNumber(f[12], sep);
+        if (!profit) return at("Invalid profit format at row ", f[12]);
+        const auto fees = ReadNumber(f[14], sep);
+        if (!fees) return at("Invalid fees format at row ", f[14]);
         const auto qty = ToWholeNumber(f[5].trimmed());
-        if (!qty)
-            return stop(QStringLiteral("Invalid integer in Qty field at row ") + row + QStringLiteral(": ") + f[5]);
-        t.isLong = f[4].trimmed().toUpper() == QLatin1String("LONG");
+        if (!qty) return at("Invalid integer in Qty field at row ", f[5]);
+        t.isLong = f[4].trimmed().compare(QLatin1String("LONG"), Qt::CaseInsensitive) == 0;
         const ImportRun::TickSize tick =
             run.LookUpTickSize(t.market, QStringLiteral(" was not found. Number of ticks cannot be calculated"));
         if (tick.stop) return Outcome::Stopped;
