@@ -45,6 +45,7 @@ TEST(ImportFields, DecimalSeparatorAndNumbers) {
         if (sep.isNull()) continue;
         const auto v = ToNumber(NormalizeNumberText(c.text, sep), sep);
         ASSERT_EQ(v.has_value(), c.value.has_value());
+        EXPECT_EQ(ReadNumber(QString::fromUtf8(c.text), sep), v);  // the importers' short way
         if (v) {
             EXPECT_DOUBLE_EQ(*v, *c.value);
         }
