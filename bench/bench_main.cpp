@@ -20,6 +20,7 @@
 
 #include "app/app_setup.h"
 #include "app/frMain.h"
+#include "journal/ui/navigation_panel.h"
 #include "journal/ui/statistics_page.h"
 #include "settings/update_check.h"
 #include "bench_stats.h"
@@ -229,9 +230,9 @@ Case measureMonthSwitch(Bench& b) {
     TdbModule& dm = w.dm();
     const int runs = 2 * b.runs + 1;
     // A June well inside the journal's years, so next and prior both land on full months.
-    w.SelectedMonth = 6;
-    w.SelectedYear = bm::today().year() - 5;
-    w.SetMonthLabel();
+    w.navigation->SelectedMonth = 6;
+    w.navigation->SelectedYear = bm::today().year() - 5;
+    w.navigation->SetMonthLabel();
     w.FilterDaysQuery();
     QApplication::processEvents();
 
@@ -240,7 +241,7 @@ Case measureMonthSwitch(Bench& b) {
     int rows = 0;
     for (int i = 0; i <= runs; ++i) {
         const double o = timeMs([&] {
-            w.sbMonthNextClick();
+            w.navigation->sbMonthNextClick();
             QApplication::processEvents();  // the grid and the calendar repaint
         });
         rows = dm.qryDays.recordCount();
@@ -254,7 +255,7 @@ Case measureMonthSwitch(Bench& b) {
             w.repaint();
         });
         if (got != rows) fatal(QStringLiteral("month_switch: the list shows %1 rows, the statement %2").arg(rows).arg(got));
-        w.sbMonthPriorClick();
+        w.navigation->sbMonthPriorClick();
         QApplication::processEvents();
         if (i == 0) continue;
         ours.push_back(o);
@@ -277,10 +278,10 @@ Case measureRangeAll(Bench& b) {
     Reader reader(dm.conBrindlemark.handle(), QStringLiteral("SELECT * FROM days"));
     std::vector<double> ours, limit;
     for (int i = 0; i <= runs; ++i) {
-        w.rbgDisplayRange->setItemIndex(0);
+        w.navigation->rbgDisplayRange->setItemIndex(0);
         QApplication::processEvents();
         const double o = timeMs([&] {
-            w.rbgDisplayRange->setItemIndex(2);  // runs rbgDisplayRangeClick
+            w.navigation->rbgDisplayRange->setItemIndex(2);  // runs rbgDisplayRangeClick
             QApplication::processEvents();
         });
         if (dm.qryDays.recordCount() != dayRows)
@@ -308,7 +309,7 @@ Case measureStatsAll(Bench& b) {
     const int runs = b.runs, dayRows = b.dayRows;
     const int tradeRows = int(scalar(w.dm().conBrindlemark.handle(), "SELECT COUNT(*) FROM trades"));
     TdbModule& dm = w.dm();
-    w.rbgDisplayRange->setItemIndex(2);
+    w.navigation->rbgDisplayRange->setItemIndex(2);
     QApplication::processEvents();
     if (dm.qryDays.recordCount() != dayRows)
         fatal(QStringLiteral("stats_all: the list shows %1 of %2 days").arg(dm.qryDays.recordCount()).arg(dayRows));

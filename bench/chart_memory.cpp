@@ -18,6 +18,7 @@
 #include "charts/ui/p_DisplayChart.h"
 #include "charts/ui/p_newchart.h"
 #include "cli/demo_journal.h"
+#include "entry/ui/trades_page.h"
 #include "platform/headless.h"
 #include "platform/paths.h"
 #include "store/p_dbmodule.h"
@@ -150,9 +151,9 @@ int main(int argc, char** argv) {
     bm::DataSet& charts = dm.qryCharts;
     for (charts.first(); !charts.eof(); charts.next())
         if (charts.asString(QStringLiteral("Description")) == QLatin1String("Big screenshot")) break;
-    m.chartPane->LoadImageFromDB();
+    m.tradesPage->chartPane->LoadImageFromDB();
     settle();
-    TfrChart& win = *m.chartPane->frChart();
+    TfrChart& win = *m.tradesPage->chartPane->frChart();
     win.resize(1360, 820);
     win.show();
     settle();
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
     std::printf("view (pane, chart window): peak %.1f MB = baseline + %.1f MB (%.2f copies), %.0f ms; "
                 "RSS before %.1f MB, after %.1f MB; pane and window share one image: %s\n",
                 viewPeak, viewPeak - base, (viewPeak - base) / copyMb, double(t.elapsed()), viewBase, viewAfter,
-                win.Image1->image().cacheKey() == m.chartPane->imgDayChart->image().cacheKey() ? "yes" : "no");
+                win.Image1->image().cacheKey() == m.tradesPage->chartPane->imgDayChart->image().cacheKey() ? "yes" : "no");
     win.hide();
     m.close();
     return 0;

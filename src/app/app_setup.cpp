@@ -9,6 +9,7 @@
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
+#include "entry/ui/trades_page.h"
 #include "import/ui/p_import.h"
 #include "journal/ui/p_daynotes.h"
 #include "store/p_dbmodule.h"
@@ -69,9 +70,9 @@ std::unique_ptr<AppWindows> createWindows() {
     w->newTrade = std::make_unique<TfrNewTrade>(*w->dm, *w->main, w->main.get());
     w->newTradeDay = std::make_unique<TfrNewTradeDay>(*w->dm, *w->main, w->main.get());
     w->editTrade = std::make_unique<TfrEditTrade>(*w->dm, *w->main, w->main.get());
-    w->main->frNewTrade = w->newTrade.get();
+    w->main->tradesPage->frNewTrade = w->newTrade.get();
     w->main->frNewTradeDay = w->newTradeDay.get();
-    w->main->frEditTrade = w->editTrade.get();
+    w->main->tradesPage->frEditTrade = w->editTrade.get();
     w->import = std::make_unique<TfrImport>(*w->dm, *w->main, w->main.get());
     w->main->frImport = w->import.get();
     TDayNotesPage* notes = w->main->dayNotes;

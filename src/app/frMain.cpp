@@ -3,28 +3,24 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "charts/ui/chart_commands.h"
 #include "charts/ui/chart_pane.h"
-#include "entry/ui/p_edittrade.h"
-#include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
-#include "entry/trade_calc.h"
+#include "entry/ui/trades_page.h"
 #include "import/ui/p_import.h"
 #include "journal/trade_writes.h"
 #include "journal/ui/p_daynotes.h"
-#include "platform/boolean_text.h"
 #include "journal/ui/calendar_panel.h"
+#include "journal/ui/navigation_panel.h"
 #include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -40,34 +36,13 @@
 #include "tags/ui/tag_plates_panel.h"
 #include "widgets/guard.h"
 #include "widgets/icons.h"
+#include "widgets/result_color.h"
 
 using bm::DataSet;
 using bm::GridColumn;
 
 namespace {
 constexpr const char* kDownloadPage = "https://brindlemark.app/download";
-
-QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const QString& text = {});
-QToolButton* toolButton(QWidget* parent, bm::IconKind icon, const QString& hint, const QString& text = {});
-QToolButton* toolButton(QWidget* parent, const QIcon& icon, const QString& hint, const QString& text = {}) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(icon);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(22, 22));
-    if (!text.isEmpty()) {
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
-    return b;
-}
-
-QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const QString& text) {
-    return toolButton(parent, parent->style()->standardIcon(icon), hint, text);
-}
-QToolButton* toolButton(QWidget* parent, bm::IconKind icon, const QString& hint, const QString& text) {
-    return toolButton(parent, bm::appIcon(icon), hint, text);
-}
 
 QString dateCell(const QVariant& v) {
     const QDate d = QDate::fromString(DataSet::textOf(v).left(10), QStringLiteral("yyyy-MM-dd"));
@@ -80,6 +55,7 @@ TFormMain::TFormMain(TdbModule& dm, QWidget* parent) : QMainWindow(parent), dm_(
     buildUi();
     frSelectTag = new TfrSelectTag(dm_, *this, this);
     frTagSelection = new TfrTagSelection(dm_, *this, this);
+    navigation->frTagSelection = frTagSelection;
     resize(1280, 800);
     integrityCheck_ = new bm::BackgroundIntegrityCheck(this);
     connect(integrityCheck_, &bm::BackgroundIntegrityCheck::finished, this, [](bool ok, const QString& error) {
@@ -102,9 +78,9 @@ QWidget* TFormMain::buildTopBar() {
     bar->setFrameShape(QFrame::StyledPanel);
     auto* lay = new QHBoxLayout(bar);
     lay->setContentsMargins(6, 4, 6, 4);
-    spBtnNewDay = toolButton(bar, bm::IconKind::NewDay, QStringLiteral("Add a new trading day"));
-    spBtnNewTrade = toolButton(bar, bm::IconKind::NewTrade, QStringLiteral("Add a new trade"));
-    spBtnNewChart = toolButton(bar, bm::IconKind::NewChart, QStringLiteral("Add a new chart"));
+    spBtnNewDay = bm::toolButton(bar, bm::IconKind::NewDay, QStringLiteral("Add a new trading day"));
+    spBtnNewTrade = bm::toolButton(bar, bm::IconKind::NewTrade, QStringLiteral("Add a new trade"));
+    spBtnNewChart = bm::toolButton(bar, bm::IconKind::NewChart, QStringLiteral("Add a new chart"));
     lay->addWidget(spBtnNewDay);
     lay->addWidget(spBtnNewTrade);
     lay->addWidget(spBtnNewChart);
@@ -119,16 +95,17 @@ QWidget* TFormMain::buildTopBar() {
     cbAccount->setMinimumWidth(180);
     lay->addWidget(cbAccount);
     lay->addSpacing(12);
-    spBtnImport = toolButton(bar, bm::IconKind::Import, QStringLiteral("Import trades from file"));
-    spBtnSettings = toolButton(bar, bm::IconKind::Settings, QStringLiteral("Open settings"));
-    spBtnDonation = toolButton(
+    spBtnImport = bm::toolButton(bar, bm::IconKind::Import, QStringLiteral("Import trades from file"));
+    spBtnSettings = bm::toolButton(bar, bm::IconKind::Settings, QStringLiteral("Open settings"));
+    spBtnDonation = bm::toolButton(
         bar, bm::IconKind::Donation,
         QStringLiteral("If you enjoy my software, consider making a donation to help keep it free and updated."));
-    spBtnAbout = toolButton(bar, bm::IconKind::About, QStringLiteral("License and version number"));
+    spBtnAbout = bm::toolButton(bar, bm::IconKind::About, QStringLiteral("License and version number"));
     for (auto* b : {spBtnImport, spBtnSettings, spBtnDonation, spBtnAbout}) lay->addWidget(b);
 
     connect(spBtnNewDay, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnNewDayClick(); }); });
-    connect(spBtnNewTrade, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnNewTradeClick(); }); });
+    connect(spBtnNewTrade, &QToolButton::clicked, this,
+            [this] { bm::guard([this] { tradesPage->spBtnNewTradeClick(); }); });
     connect(spBtnDonation, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnDonationClick(); }); });
     connect(cbAccount, &QComboBox::activated, this, [this] { bm::guard([this] { cbAccountChange(); }); });
     connect(spBtnSettings, &QToolButton::clicked, this, [this] { bm::guard([this] { settingsDialog()->Execute(); }); });
@@ -143,48 +120,8 @@ QWidget* TFormMain::buildLeftPanel() {
     v->setContentsMargins(4, 4, 4, 4);
     v->setSpacing(4);
 
-    auto* nav = new QFrame(left);
-    nav->setObjectName(QStringLiteral("pnlNavigation"));
-    nav->setFrameShape(QFrame::StyledPanel);
-    auto* g = new QGridLayout(nav);
-    g->setContentsMargins(6, 6, 6, 6);
-    g->setHorizontalSpacing(6);
-    sbMonthPrior = toolButton(nav, QStyle::SP_ArrowLeft, QStringLiteral("Previous month"));
-    sbMonthNext = toolButton(nav, QStyle::SP_ArrowRight, QStringLiteral("Next month"));
-    sbYearPrior = toolButton(nav, QStyle::SP_ArrowLeft, QStringLiteral("Previous year"));
-    sbYearNext = toolButton(nav, QStyle::SP_ArrowRight, QStringLiteral("Next year"));
-    sbCurrentDay = toolButton(nav, bm::IconKind::Today, QStringLiteral("Current month"), QStringLiteral("Today"));
-    lblMonth = new QLabel(nav);
-    lblYear = new QLabel(nav);
-    for (QLabel* l : {lblMonth, lblYear}) {
-        l->setAlignment(Qt::AlignCenter);
-        l->setMinimumWidth(96);
-        QFont f = l->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() + 1);
-        l->setFont(f);
-    }
-    g->addWidget(sbMonthPrior, 0, 0);
-    g->addWidget(lblMonth, 0, 1);
-    g->addWidget(sbMonthNext, 0, 2);
-    g->addWidget(sbYearPrior, 0, 3);
-    g->addWidget(lblYear, 0, 4);
-    g->addWidget(sbYearNext, 0, 5);
-    g->addWidget(sbCurrentDay, 0, 6);
-    g->setColumnStretch(7, 1);
-
-    rbgDisplayRange = new bm::RadioGroup(QStringLiteral("Display selected"),
-                                         {QStringLiteral("Month"), QStringLiteral("Year"), QStringLiteral("All")}, nav);
-    rbgDisplaySort = new bm::RadioGroup(QStringLiteral("Sort"), {QStringLiteral("Asc"), QStringLiteral("Desc")}, nav);
-    rbgTags = new bm::RadioGroup(QStringLiteral("Filter tags"), {QStringLiteral("Yes"), QStringLiteral("No")}, nav);
-    auto* radios = new QHBoxLayout;
-    radios->addWidget(rbgDisplayRange, 3);
-    radios->addWidget(rbgDisplaySort, 2);
-    radios->addWidget(rbgTags, 2);
-    g->addLayout(radios, 1, 0, 1, 8);
-    btnFilterTags = new QPushButton(QStringLiteral("Filter on tags"), nav);
-    g->addWidget(btnFilterTags, 2, 0, 1, 8);
-    v->addWidget(nav);
+    navigation = new TNavigationPanel(dm_, *this, left);
+    v->addWidget(navigation);
 
     DBGrid1 = new bm::DBGrid(dm_.qryDays,
                              {GridColumn{QStringLiteral("Date"), QStringLiteral("Date"), Qt::AlignLeft | Qt::AlignVCenter,
@@ -199,7 +136,7 @@ QWidget* TFormMain::buildLeftPanel() {
     DBGrid1->horizontalHeader()->setStretchLastSection(false);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGrid1->dataModel()->cellBackground = [this](const QString& field, const QVariant& v) {
-        return field == QLatin1String("SumTrades") ? resultCellColor(settings.colorDay, v) : QVariant();
+        return field == QLatin1String("SumTrades") ? bm::resultCellColor(settings, settings.colorDay, v) : QVariant();
     };
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
@@ -215,8 +152,8 @@ QWidget* TFormMain::buildLeftPanel() {
     v->addWidget(pnlCalendar);
 
     auto* tagRow = new QHBoxLayout;
-    spBtnAddTag = toolButton(left, bm::IconKind::Tags, QStringLiteral("Add or remove tags for selected day"),
-                             QStringLiteral("Tags"));
+    spBtnAddTag = bm::toolButton(left, bm::IconKind::Tags, QStringLiteral("Add or remove tags for selected day"),
+                                 QStringLiteral("Tags"));
     pnlTags = new QWidget(left);
     pnlTags->setObjectName(QStringLiteral("pnlTags"));
     pnlTags->setMinimumHeight(28);
@@ -228,82 +165,8 @@ QWidget* TFormMain::buildLeftPanel() {
     tagRow->addWidget(pnlTags, 1);
     v->addLayout(tagRow);
 
-    connect(sbMonthPrior, &QToolButton::clicked, this, [this] { bm::guard([this] { sbMonthPriorClick(); }); });
-    connect(sbMonthNext, &QToolButton::clicked, this, [this] { bm::guard([this] { sbMonthNextClick(); }); });
-    connect(sbYearPrior, &QToolButton::clicked, this, [this] { bm::guard([this] { sbYearPriorClick(); }); });
-    connect(sbYearNext, &QToolButton::clicked, this, [this] { bm::guard([this] { sbYearNextClick(); }); });
-    connect(sbCurrentDay, &QToolButton::clicked, this, [this] { bm::guard([this] { sbCurrentDayClick(); }); });
-    connect(rbgDisplayRange, &bm::RadioGroup::clicked, this, [this] { bm::guard([this] { rbgDisplayRangeClick(); }); });
-    connect(rbgDisplaySort, &bm::RadioGroup::clicked, this, [this] { bm::guard([this] { rbgDisplaySortClick(); }); });
-    connect(rbgTags, &bm::RadioGroup::clicked, this, [this] { bm::guard([this] { rbgTagsClick(); }); });
     connect(spBtnAddTag, &QToolButton::clicked, this, [this] { bm::guard([this] { spBtnAddTagClick(); }); });
-    connect(btnFilterTags, &QPushButton::clicked, this, [this] { bm::guard([this] { btnFilterTagsClick(); }); });
     return left;
-}
-
-QWidget* TFormMain::buildTradesPage() {
-    auto* page = new QWidget(this);
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(4, 4, 4, 4);
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    DBGrid2 = new bm::DBGrid(
-        dm_.qryTrades,
-        {GridColumn{QStringLiteral("Market"), QStringLiteral("Market"), Qt::AlignLeft | Qt::AlignVCenter, {}, 70},
-         GridColumn{QStringLiteral("TradeSetup"), QStringLiteral("Setup"), Qt::AlignLeft | Qt::AlignVCenter, {}, 110},
-         GridColumn{QStringLiteral("LongOrShort"), QStringLiteral("Type"), Qt::AlignLeft | Qt::AlignVCenter,
-                    [](const QVariant& v) {
-                        if (!v.isValid() || v.isNull()) return QString();
-                        return bm::readBooleanText(DataSet::textOf(v)).value_or(false) ? QStringLiteral("Long") : QStringLiteral("Short");
-                    },
-                    55},
-         GridColumn{QStringLiteral("ContScalp"), QStringLiteral("Scalp"), right, bm::formatIntCell, 55},
-         GridColumn{QStringLiteral("TicksScalp"), QStringLiteral("Ticks"), right, bm::formatIntCell, 55},
-         GridColumn{QStringLiteral("ContRunner"), QStringLiteral("Runner"), right, bm::formatIntCell, 55},
-         GridColumn{QStringLiteral("TicksRunner"), QStringLiteral("Ticks"), right, bm::formatIntCell, 55},
-         GridColumn{QStringLiteral("SumFees"), QStringLiteral("Costs"), right, bm::formatMoneyCell, 70},
-         GridColumn{QStringLiteral("SumTotal"), QStringLiteral("Result"), right, bm::formatMoneyCell, 80},
-         GridColumn{QStringLiteral("Description"), QStringLiteral("Note"), Qt::AlignLeft | Qt::AlignVCenter, {}, 0}},
-        page);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setEmptyText(QStringLiteral("No trades on this day."));
-    DBGrid2->dataModel()->cellBackground = [this](const QString& field, const QVariant& v) {
-        return field == QLatin1String("SumTotal") ? resultCellColor(settings.colorTrade, v) : QVariant();
-    };
-    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu m(this);
-        m.addAction(QStringLiteral("Delete selected trade"), this,
-                    [this] { bm::guard([this] { DeleteSelectedTradeClick(); }); });
-        m.addAction(QStringLiteral("Delete all trades for this date"), this,
-                    [this] { bm::guard([this] { DeleteAllTradesClick(); }); });
-        m.exec(DBGrid2->viewport()->mapToGlobal(p));
-    });
-    connect(DBGrid2, &QTableView::doubleClicked, this, [this] { bm::guard([this] { DBGrid2DblClick(); }); });
-
-    auto* split = new QSplitter(Qt::Vertical, page);
-    split->addWidget(DBGrid2);
-    auto* lower = new QWidget(split);
-    auto* h = new QHBoxLayout(lower);
-    h->setContentsMargins(0, 0, 0, 0);
-    DBGrid3 = new bm::DBGrid(dm_.qryCharts,
-                             {GridColumn{QStringLiteral("Description"), QStringLiteral("Chart name"),
-                                         Qt::AlignLeft | Qt::AlignVCenter, {}, 0}},
-                             lower);
-    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-    DBGrid3->setMaximumWidth(260);
-    DBMemoTradeNote = new QPlainTextEdit(lower);
-    DBMemoTradeNote->setReadOnly(true);
-    DBMemoTradeNote->setPlaceholderText(QStringLiteral("Trade note"));
-    new bm::MemoLink(DBMemoTradeNote, dm_.qryTrades, QStringLiteral("TradeNote"));
-    chartPane = new TChartPane(dm_, lower);
-    h->addWidget(DBGrid3);
-    h->addWidget(DBMemoTradeNote, 1);
-    h->addWidget(chartPane, 3);
-    split->addWidget(lower);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    v->addWidget(split);
-    return page;
 }
 
 void TFormMain::buildUi() {
@@ -321,9 +184,10 @@ void TFormMain::buildUi() {
     dayNotes = new TDayNotesPage(
         dm_.qryDays, [this] { return bm::joinPath(HomePath_, settings.fileTemplate); }, tsDayNotes);
     notesLayout->addWidget(dayNotes);
-    tsTradesCharts = buildTradesPage();
-    chartCommands = new TChartCommands(dm_, *this, *chartPane, this);
-    chartCommands->attach(spBtnNewChart, DBGrid3);
+    tradesPage = new TTradesPage(dm_, *this, PageControl1);
+    tsTradesCharts = tradesPage;
+    chartCommands = new TChartCommands(dm_, *this, *tradesPage->chartPane, this);
+    chartCommands->attach(spBtnNewChart, tradesPage->DBGrid3);
     statistics = new TStatisticsPage(dm_, *this, PageControl1);
     tsStatistics = statistics;
     PageControl1->addTab(tsDayNotes, QStringLiteral("Day notes"));
@@ -362,19 +226,8 @@ void TFormMain::FormCreate() {
         if (settings.restructureDays) bm::restructureDaysDatabase(dm_.conBrindlemark, startupIni);
         if (settings.restructureAccounts) bm::restructureAccountsDatabase(dm_.conBrindlemark, startupIni);
         dm_.conBrindlemark.open();
-        SetCurrentDate();
-        // Selecting the choices runs their handlers; here a failing one must end the start-up.
-        auto select = [](bm::RadioGroup* g, int index, const std::function<void()>& handler) {
-            {
-                const QSignalBlocker block(g);
-                g->setItemIndex(index);
-            }
-            handler();
-        };
         // The day list is built once, below, when every choice and the indexes are in place.
-        select(rbgDisplayRange, int(bm::DisplayRange::Month), [this] { setNavigationEnabled(); });
-        select(rbgDisplaySort, 1, [this] { rbgDisplaySortClick(); });
-        select(rbgTags, 1, [] {});
+        navigation->selectStartChoices();
         TagFilterText.clear();
         dm_.qryMarket.open();
         dm_.qryAccounts.open();
@@ -431,23 +284,13 @@ void TFormMain::closeEvent(QCloseEvent* e) {
 
 bm::DayListState TFormMain::dayListState() const {
     bm::DayListState s;
-    s.selectedMonth = SelectedMonth;
-    s.selectedYear = SelectedYear;
+    s.selectedMonth = navigation->SelectedMonth;
+    s.selectedYear = navigation->SelectedYear;
     s.selectedAccountId = SelectedAccountId;
     s.tagFilterText = TagFilterText;
-    s.displayRange = static_cast<bm::DisplayRange>(rbgDisplayRange->itemIndex());
-    s.tagFilterOn = rbgTags->itemIndex() == 0;
+    s.displayRange = navigation->displayRange();
+    s.tagFilterOn = navigation->tagFilterOn();
     return s;
-}
-
-void TFormMain::writePendingDay(const std::function<void()>& undoChoice) {
-    try {
-        dm_.qryDays.postPending();
-    } catch (...) {
-        // The list still shows the former choice: so does the control the user just changed.
-        if (undoChoice) undoChoice();
-        throw;
-    }
 }
 
 void TFormMain::FilterDaysQuery() {
@@ -459,18 +302,6 @@ void TFormMain::FilterDaysQuery() {
     bm::reopenDayList(days, dayListState());
     dm_.reopenDetails();
     quiet.resume();
-}
-
-void TFormMain::SetMonthLabel() {
-    lblMonth->setText(bm::monthName(SelectedMonth));
-    lblYear->setText(QString::number(SelectedYear));
-}
-
-void TFormMain::SetCurrentDate() {
-    const QDate t = bm::today();
-    SelectedMonth = t.month();
-    SelectedYear = t.year();
-    SetMonthLabel();
 }
 
 void TFormMain::PopulateCbAccount() {
@@ -503,85 +334,11 @@ void TFormMain::PopulateCbAccount() {
 }
 
 void TFormMain::cbAccountChange() {
-    writePendingDay([this] { cbAccount->setCurrentIndex(std::max(0, cbAccount->findData(SelectedAccountId))); });
+    bm::writePendingDay(dm_.qryDays,
+                        [this] { cbAccount->setCurrentIndex(std::max(0, cbAccount->findData(SelectedAccountId))); });
     if (cbAccount->currentIndex() >= 0) SelectedAccountId = cbAccount->currentData().toInt();
     FilterDaysQuery();
     RepaintCalendar();
-}
-
-void TFormMain::setNavigationEnabled() {
-    const bm::DisplayRange range = dayListState().displayRange;
-    const bool month = range == bm::DisplayRange::Month;
-    const bool year = month || range == bm::DisplayRange::Year;
-    sbMonthPrior->setEnabled(month);
-    sbMonthNext->setEnabled(month);
-    sbYearPrior->setEnabled(year);
-    sbYearNext->setEnabled(year);
-    sbCurrentDay->setEnabled(year);
-    lblMonth->setVisible(month);
-    lblYear->setVisible(year);
-}
-
-namespace {
-void restoreChoice(bm::RadioGroup* g, int index) {
-    const QSignalBlocker block(g);
-    g->setItemIndex(index);
-}
-}  // namespace
-
-void TFormMain::rbgDisplayRangeClick() {
-    if (rbgDisplayRange->itemIndex() < 0) return;
-    writePendingDay([this] { restoreChoice(rbgDisplayRange, rangeShown_); });
-    rangeShown_ = rbgDisplayRange->itemIndex();
-    FilterDaysQuery();
-    setNavigationEnabled();
-    RepaintCalendar();
-}
-
-void TFormMain::rbgDisplaySortClick() {
-    if (rbgDisplaySort->itemIndex() < 0) return;
-    writePendingDay([this] { restoreChoice(rbgDisplaySort, sortShown_); });
-    sortShown_ = rbgDisplaySort->itemIndex();
-    dm_.qryDays.setIndexName(sortShown_ == 0 ? QStringLiteral("DateAsc") : QStringLiteral("DateDesc"));
-}
-
-void TFormMain::rbgTagsClick() {
-    if (rbgTags->itemIndex() < 0) return;
-    writePendingDay([this] { restoreChoice(rbgTags, tagsShown_); });
-    tagsShown_ = rbgTags->itemIndex();
-    FilterDaysQuery();
-    RepaintCalendar();
-}
-
-void TFormMain::showMonth(int month, int year) {
-    // Written before the month or year changes: a failed write leaves label and list together.
-    writePendingDay();
-    SelectedMonth = month;
-    SelectedYear = year;
-    SetMonthLabel();
-    FilterDaysQuery();
-    RepaintCalendar();
-}
-
-void TFormMain::sbMonthNextClick() {
-    int month = SelectedMonth, year = SelectedYear;
-    bm::stepMonth(month, year, 1);
-    showMonth(month, year);
-}
-
-void TFormMain::sbMonthPriorClick() {
-    int month = SelectedMonth, year = SelectedYear;
-    bm::stepMonth(month, year, -1);
-    showMonth(month, year);
-}
-
-void TFormMain::sbYearNextClick() { showMonth(SelectedMonth, bm::stepYear(SelectedYear, 1)); }
-
-void TFormMain::sbYearPriorClick() { showMonth(SelectedMonth, bm::stepYear(SelectedYear, -1)); }
-
-void TFormMain::sbCurrentDayClick() {
-    const QDate t = bm::today();
-    showMonth(t.month(), t.year());
 }
 
 void TFormMain::RepaintCalendar() {
@@ -590,28 +347,12 @@ void TFormMain::RepaintCalendar() {
 
 // ------------------------------------------------------------------------------- commands
 
-bool TFormMain::currentDayMissing() const {
-    const DataSet& days = dm_.qryDays;
-    return !days.isActive() || !days.hasCurrent() || days.asString(QStringLiteral("Date")).trimmed().isEmpty();
-}
+bool TFormMain::currentDayMissing() const { return bm::currentDayMissing(dm_.qryDays); }
 
-QString TFormMain::currentDayDateText() const {
-    if (currentDayMissing()) return {};
-    return bm::shortDateText(dm_.qryDays.asDate(QStringLiteral("Date")));
-}
+QString TFormMain::currentDayDateText() const { return bm::currentDayDateText(dm_.qryDays); }
 
 void TFormMain::showTradesPage() { PageControl1->setCurrentWidget(tsTradesCharts); }
 void TFormMain::showDayNotesPage() { PageControl1->setCurrentWidget(tsDayNotes); }
-
-QVariant TFormMain::resultCellColor(bool switchOn, const QVariant& value) const {
-    if (!switchOn || !value.isValid() || value.isNull()) return {};
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    // Colour by the value shown: a sum of cents that shows as 0.00 is break-even.
-    const double shown = bm::roundMoney(d);
-    if (!ok || shown == 0.0) return {};
-    return bm::toQColor(shown > 0 ? settings.colorWin : settings.colorLoose);
-}
 
 void TFormMain::spBtnNewDayClick() {
     if (frNewTradeDay) frNewTradeDay->openForNewDay();
@@ -639,53 +380,11 @@ void TFormMain::DeleteTradingDayClick() {
     RepaintCalendar();
 }
 
-void TFormMain::spBtnNewTradeClick() {
-    if (currentDayMissing()) {
-        bm::messages().information(QStringLiteral("You must select a day before register a new trade"));
-        return;
-    }
-    dm_.qryTrades.append();
-    dm_.qryTrades.setValue(QStringLiteral("LongOrShort"), true);
-    if (!frNewTrade) return;
-    frNewTrade->setWindowTitle(QStringLiteral("Add a trade - ") + currentDayDateText());
-    frNewTrade->exec();
-}
-
-void TFormMain::DBGrid2DblClick() {
-    // With no trade to show, typing in the dialog would start a new, empty trade of the day.
-    if (!dm_.qryTrades.isActive() || dm_.qryTrades.isEmpty()) return;
-    dm_.reopenMarkets();
-    if (!frEditTrade) return;
-    frEditTrade->setWindowTitle(QStringLiteral("Edit a trade - ") + currentDayDateText());
-    frEditTrade->exec();
-}
-
-// The trades and the day sum are written together; a "No" still stores the sum afresh.
-void TFormMain::DeleteSelectedTradeClick() {
-    if (bm::messages().confirmYesNo(QStringLiteral("Do you want to delete this trade")))
-        bm::deleteTradeWithDaySum(dm_.conBrindlemark, dm_.qryDays, dm_.qryTrades);
-    else
-        updatetotalsum();
-    daySumChanged();
-}
-
-void TFormMain::DeleteAllTradesClick() {
-    if (bm::messages().confirmYesNo(QStringLiteral("Do you want to delete all trades for the selected date")))
-        bm::deleteAllTradesWithDaySum(dm_.conBrindlemark, dm_.qryDays, dm_.qryTrades);
-    else
-        updatetotalsum();
-    daySumChanged();
-}
-
-void TFormMain::updatetotalsum() {
-    bm::writeTradesWithDaySum(dm_.conBrindlemark, dm_.qryDays, dm_.qryTrades, [] {});
-}
-
 // ------------------------------------------------------------------------------- host
 
 void TFormMain::settingsChanged() {
     ReadSettings();
-    for (bm::DBGrid* g : {DBGrid1, DBGrid2, DBGrid3}) g->viewport()->update();
+    for (bm::DBGrid* g : {DBGrid1, tradesPage->DBGrid2, tradesPage->DBGrid3}) g->viewport()->update();
     RepaintCalendar();
 }
 
@@ -714,14 +413,14 @@ void TFormMain::refreshDayList() {
 void TFormMain::applyTagFilter(const QString& tagFilterSql) {
     TagFilterText = tagFilterSql;
     {
-        const QSignalBlocker block(rbgTags);
-        rbgTags->setItemIndex(0);
+        const QSignalBlocker block(navigation->rbgTags);
+        navigation->rbgTags->setItemIndex(0);
     }
-    rbgTagsClick();
+    navigation->rbgTagsClick();
 }
 
 void TFormMain::daySumChanged() {
-    if (!currentDayMissing()) DBGrid2->setEnabled(true);
+    if (!currentDayMissing()) tradesPage->DBGrid2->setEnabled(true);
     RepaintCalendar();
 }
 
@@ -729,22 +428,15 @@ void TFormMain::dayTagsChanged() { tagPlates->dayChanged(); }
 
 void TFormMain::spBtnAddTagClick() { frSelectTag->exec(); }
 
-// The dialog hands a confirmed choice to applyTagFilter, which rebuilds the list.
-void TFormMain::btnFilterTagsClick() { frTagSelection->exec(); }
-
 void TFormMain::chartsChanged() {
     if (dm_.qryCharts.isActive()) dm_.qryCharts.refresh();
 }
 
 void TFormMain::setBusy(bool busy) {
-    for (QWidget* w : std::initializer_list<QWidget*>{cbAccount, rbgDisplayRange, rbgDisplaySort, rbgTags, DBGrid1,
-                                                      spBtnNewDay, spBtnNewTrade, spBtnAddTag, btnFilterTags, spBtnImport})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cbAccount, DBGrid1, spBtnNewDay, spBtnNewTrade, spBtnAddTag, spBtnImport})
         w->setEnabled(!busy);
-    if (busy)
-        for (QWidget* w : std::initializer_list<QWidget*>{sbMonthPrior, sbMonthNext, sbYearPrior, sbYearNext, sbCurrentDay})
-            w->setEnabled(false);
-    else
-        setNavigationEnabled();
+    navigation->setBusy(busy);
 }
 
 // ------------------------------------------------------------------------------- top bar

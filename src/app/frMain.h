@@ -17,8 +17,6 @@
 #include "widgets/journal_host.h"
 #include "widgets/radio_group.h"
 
-class TfrNewTrade;
-class TfrEditTrade;
 class TfrNewTradeDay;
 class TfrImport;
 class TDayNotesPage;
@@ -31,8 +29,9 @@ namespace bm {
 class RemoteVersionFetch;
 }
 class TCalendarPanel;
+class TNavigationPanel;
+class TTradesPage;
 class TStatisticsPage;
-class TChartPane;
 class TChartCommands;
 
 // The main window: top bar, the day list with its filters, and the pages of the current day.
@@ -63,54 +62,31 @@ public:
     QString defaultColorWin = QString::fromLatin1(bm::kDefaultColorWin);
     QString defaultColorLoose = QString::fromLatin1(bm::kDefaultColorLoose);
 
-    int SelectedMonth = 1;
-    int SelectedYear = 1;
     int SelectedAccountId = 0;
     QString TagFilterText;
 
     // --- day list ------------------------------------------------------------------
     void FilterDaysQuery();
-    void SetMonthLabel();
-    void SetCurrentDate();
     void PopulateCbAccount();
     void cbAccountChange();
-    void rbgDisplayRangeClick();
-    void rbgDisplaySortClick();
-    void rbgTagsClick();
-    void sbMonthPriorClick();
-    void sbMonthNextClick();
-    void sbYearPriorClick();
-    void sbYearNextClick();
-    void sbCurrentDayClick();
     void RepaintCalendar();
     bm::DayListState dayListState() const override;
 
-    // --- commands on days and trades -----------------------------------------------
+    // --- commands on days ----------------------------------------------------------
     void spBtnNewDayClick();
     void DBGrid1DblClick();
     void DeleteTradingDayClick();
-    void spBtnNewTradeClick();
-    void DBGrid2DblClick();
-    void DeleteSelectedTradeClick();
-    void DeleteAllTradesClick();
-    void updatetotalsum();
     bool currentDayMissing() const;
     QString currentDayDateText() const;
     void showTradesPage() override;
     void showDayNotesPage();
 
-    // Colour of a result cell, by the grid's switch; invalid: the grid's own colours.
-    QVariant resultCellColor(bool switchOn, const QVariant& value) const;
-
     // --- top bar -------------------------------------------------------------------
     void spBtnDonationClick();
     void spBtnAddTagClick();
-    void btnFilterTagsClick();
     void spBtnImportClick();
 
     // --- the dialogs, created after the main window --------------------------------
-    TfrNewTrade* frNewTrade = nullptr;
-    TfrEditTrade* frEditTrade = nullptr;
     TfrNewTradeDay* frNewTradeDay = nullptr;
     TfrSelectTag* frSelectTag = nullptr;
     TfrTagSelection* frTagSelection = nullptr;
@@ -131,26 +107,13 @@ public:
     QToolButton* spBtnDonation = nullptr;
     QToolButton* spBtnAbout = nullptr;
 
-    QToolButton* sbMonthPrior = nullptr;
-    QToolButton* sbMonthNext = nullptr;
-    QToolButton* sbYearPrior = nullptr;
-    QToolButton* sbYearNext = nullptr;
-    QToolButton* sbCurrentDay = nullptr;
-    QLabel* lblMonth = nullptr;
-    QLabel* lblYear = nullptr;
-    bm::RadioGroup* rbgDisplayRange = nullptr;
-    bm::RadioGroup* rbgDisplaySort = nullptr;
-    bm::RadioGroup* rbgTags = nullptr;
-    QPushButton* btnFilterTags = nullptr;
+    TNavigationPanel* navigation = nullptr;  // pnlNavigation
     QWidget* pnlCalendar = nullptr;
     QToolButton* spBtnAddTag = nullptr;
     QWidget* pnlTags = nullptr;
     TagPlatesPanel* tagPlates = nullptr;  // the current day's tags, on pnlTags
 
     bm::DBGrid* DBGrid1 = nullptr;  // day list
-    bm::DBGrid* DBGrid2 = nullptr;  // trades
-    bm::DBGrid* DBGrid3 = nullptr;  // charts
-    QPlainTextEdit* DBMemoTradeNote = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsDayNotes = nullptr;
     QWidget* tsTradesCharts = nullptr;
@@ -158,7 +121,7 @@ public:
     TDayNotesPage* dayNotes = nullptr;
     TCalendarPanel* calendar = nullptr;    // pnlCalendar
     TStatisticsPage* statistics = nullptr;  // tsStatistics
-    TChartPane* chartPane = nullptr;  // imgDayChart with "Maximize" and "Open"
+    TTradesPage* tradesPage = nullptr;
     TChartCommands* chartCommands = nullptr;
 
     // --- what the dialogs and pages may ask of the window -----------------------------
@@ -184,19 +147,9 @@ private:
     void buildUi();
     QWidget* buildTopBar();
     QWidget* buildLeftPanel();
-    QWidget* buildTradesPage();
-    void setNavigationEnabled();
-    // Writes a pending day row (or drops an untouched new one) before the view changes; when the
-    // write fails, `undoChoice` puts back the control the user changed, and the error goes on.
-    void writePendingDay(const std::function<void()>& undoChoice = {});
-    void showMonth(int month, int year);
 
     TdbModule& dm_;
     bm::BackgroundIntegrityCheck* integrityCheck_ = nullptr;
     bm::RemoteVersionFetch* updateFetch_ = nullptr;
     bool closed_ = false;
-    // The choices the day list was last built for, to put a control back when a change fails.
-    int rangeShown_ = 0;
-    int sortShown_ = 1;
-    int tagsShown_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/clock.h"
 #include "store/dataset.h"
 #include "tags/tag_string.h"
 
@@ -50,6 +51,25 @@ void reopenDayList(DataSet& days, const DayListState& s) {
     days.clearParams();
     for (auto it = q.params.begin(); it != q.params.end(); ++it) days.setParam(it.key(), it.value());
     days.open();
+}
+
+bool currentDayMissing(const DataSet& days) {
+    return !days.isActive() || !days.hasCurrent() || days.asString(QStringLiteral("Date")).trimmed().isEmpty();
+}
+
+QString currentDayDateText(const DataSet& days) {
+    if (currentDayMissing(days)) return {};
+    return shortDateText(days.asDate(QStringLiteral("Date")));
+}
+
+void writePendingDay(DataSet& days, const std::function<void()>& undoChoice) {
+    try {
+        days.postPending();
+    } catch (...) {
+        // The list still shows the former choice: so does the control the user just changed.
+        if (undoChoice) undoChoice();
+        throw;
+    }
 }
 
 QString monthName(int month) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 namespace bm {
 
@@ -26,6 +27,15 @@ struct DayListQuery {
 DayListQuery buildDayListQuery(const DayListState& s);
 // Closes the day list and opens it again on the days the view state selects.
 void reopenDayList(DataSet& days, const DayListState& s);
+// No day is selected: the list is closed or empty, or its current row has no date.
+bool currentDayMissing(const DataSet& days);
+// The current day's date as the window titles show it; empty with no day selected.
+QString currentDayDateText(const DataSet& days);
+
+// Writes a pending day row (or drops an untouched new one) before the view changes; when the
+// write fails, `undoChoice` puts back the control the user changed, and the error goes on.
+void writePendingDay(DataSet& days, const std::function<void()>& undoChoice = {});
+
 // The line " AND (INSTR(Tags, 'A') > 0 AND ...)" for a tag filter text; empty when it has no tags.
 QString tagFilterCondition(const QString& tagFilterText);
 QString sqlStringLiteral(const QString& s);

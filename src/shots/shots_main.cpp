@@ -19,6 +19,8 @@
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
+#include "entry/ui/trades_page.h"
+#include "journal/ui/navigation_panel.h"
 #include "journal/ui/statistics_page.h"
 #include "import/ui/p_import.h"
 #include "platform/headless.h"
@@ -117,11 +119,11 @@ int main(int argc, char** argv) {
     const bool chart = charts.isActive() && !charts.isEmpty();
     if (chart) {
         charts.first();
-        m.chartPane->LoadImageFromDB();
+        m.tradesPage->chartPane->LoadImageFromDB();
     }
     ok &= save(&m, outDir, "TFormMain-TradesAndCharts");
     if (chart) {
-        TfrChart* frChart = m.chartPane->frChart();
+        TfrChart* frChart = m.tradesPage->chartPane->frChart();
         frChart->resize(1280, 800);
         frChart->show();
         ok &= save(frChart, outDir, "TfrChart");
@@ -129,24 +131,24 @@ int main(int argc, char** argv) {
 
         TfrAddNewChart* frChartDlg = m.chartCommands->frAddNewChart();
         frChartDlg->setWindowTitle("Edit a chart - " + m.currentDayDateText());
-        frChartDlg->imgPreview->setImage(m.chartPane->imgDayChart->image());
+        frChartDlg->imgPreview->setImage(m.tradesPage->chartPane->imgDayChart->image());
         frChartDlg->show();
         ok &= save(frChartDlg, outDir, "TfrAddNewChart");
         frChartDlg->spBtnCancelClick();
     }
     // The calendars below the day list: last month (complete), then the year; the statistics
     // of that year after "Generate".
-    m.sbMonthPriorClick();
+    m.navigation->sbMonthPriorClick();
     ok &= save(&m, outDir, "TFormMain-MonthCalendar");
-    m.rbgDisplayRange->setItemIndex(1);
+    m.navigation->rbgDisplayRange->setItemIndex(1);
     // The new list empties the image pane; show the day's chart as a click on its name does.
-    if (charts.isActive() && !charts.isEmpty()) m.chartPane->LoadImageFromDB();
+    if (charts.isActive() && !charts.isEmpty()) m.tradesPage->chartPane->LoadImageFromDB();
     ok &= save(&m, outDir, "TFormMain-YearCalendar");
     m.PageControl1->setCurrentWidget(m.tsStatistics);
     m.statistics->GenerateStats();
     ok &= save(&m, outDir, "TFormMain-Statistics");
-    m.rbgDisplayRange->setItemIndex(0);
-    m.sbCurrentDayClick();
+    m.navigation->rbgDisplayRange->setItemIndex(0);
+    m.navigation->sbCurrentDayClick();
 
     TdbModule& dm = *windows->dm;
     // The dialogs as the commands open them, shown without blocking.

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QToolButton>
 #include <QtMath>
 
 namespace bm {
@@ -143,6 +144,27 @@ QIcon appIcon(IconKind kind) {
     QIcon icon;
     for (int s : {16, 24, 32, 48}) icon.addPixmap(draw(kind, s));
     return icon;
+}
+
+QToolButton* toolButton(QWidget* parent, const QIcon& icon, const QString& hint, const QString& text) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(icon);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(22, 22));
+    if (!text.isEmpty()) {
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    return b;
+}
+
+QToolButton* toolButton(QWidget* parent, IconKind icon, const QString& hint, const QString& text) {
+    return toolButton(parent, appIcon(icon), hint, text);
+}
+
+QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const QString& text) {
+    return toolButton(parent, parent->style()->standardIcon(icon), hint, text);
 }
 
 }  // namespace bm

@@ -6,6 +6,7 @@
 
 #include "app/app_setup.h"
 #include "app/frMain.h"
+#include "journal/ui/navigation_panel.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
@@ -63,12 +64,12 @@ TEST_F(MainWindowTest, FirstStartOpensTheCurrentMonthNewestFirstOnDayNotes) {
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
     EXPECT_EQ(dayDescriptions(), QStringList({"late", "early"}));
     EXPECT_EQ(dm->qryDays.asString("Description"), "late");
-    EXPECT_EQ(m.lblMonth->text(), "March");
-    EXPECT_EQ(m.lblYear->text(), "2025");
+    EXPECT_EQ(m.navigation->lblMonth->text(), "March");
+    EXPECT_EQ(m.navigation->lblYear->text(), "2025");
     EXPECT_EQ(m.PageControl1->currentWidget(), m.tsDayNotes);
     EXPECT_EQ(m.PageControl1->tabText(m.PageControl1->currentIndex()), "Day notes");
-    EXPECT_EQ(m.rbgDisplaySort->itemIndex(), 1);
-    EXPECT_EQ(m.rbgTags->itemIndex(), 1);
+    EXPECT_EQ(m.navigation->rbgDisplaySort->itemIndex(), 1);
+    EXPECT_EQ(m.navigation->rbgTags->itemIndex(), 1);
     EXPECT_EQ(m.windowTitle(), "Brindlemark");
     EXPECT_EQ(m.CurrentVersion_.count('.'), 3);
     // Both migration flags are written off, and all six indexes exist.
@@ -169,43 +170,43 @@ TEST_F(MainWindowTest, NavigationStepsMonthsAndYearsAcrossBoundaries) {
     addDay(db, QDate(2025, 1, 6), "jan");
     db.close();
     start();
-    w->SelectedMonth = 12;
-    w->SelectedYear = 2024;
+    w->navigation->SelectedMonth = 12;
+    w->navigation->SelectedYear = 2024;
     w->FilterDaysQuery();
     int rebuilds = 0;
     QObject counting;
     QObject::connect(&dm->qryDays, &bm::DataSet::rowsReset, &counting, [&] { ++rebuilds; });
-    w->sbMonthNext->click();
+    w->navigation->sbMonthNext->click();
     EXPECT_EQ(rebuilds, 1) << "a step into the next year reads the list once";
-    EXPECT_EQ(w->lblMonth->text(), "January");
-    EXPECT_EQ(w->lblYear->text(), "2025");
+    EXPECT_EQ(w->navigation->lblMonth->text(), "January");
+    EXPECT_EQ(w->navigation->lblYear->text(), "2025");
     EXPECT_EQ(dayDescriptions(), QStringList({"jan"}));
-    w->sbMonthPrior->click();
-    EXPECT_EQ(w->lblMonth->text(), "December");
-    EXPECT_EQ(w->lblYear->text(), "2024");
+    w->navigation->sbMonthPrior->click();
+    EXPECT_EQ(w->navigation->lblMonth->text(), "December");
+    EXPECT_EQ(w->navigation->lblYear->text(), "2024");
     EXPECT_EQ(dayDescriptions(), QStringList({"dec"}));
 
-    w->SelectedYear = 1;
-    w->sbYearPrior->click();
-    EXPECT_EQ(w->SelectedYear, 1);
-    EXPECT_EQ(w->lblYear->text(), "1");
+    w->navigation->SelectedYear = 1;
+    w->navigation->sbYearPrior->click();
+    EXPECT_EQ(w->navigation->SelectedYear, 1);
+    EXPECT_EQ(w->navigation->lblYear->text(), "1");
 
-    w->sbCurrentDay->click();
-    EXPECT_EQ(w->lblMonth->text(), "March");
-    EXPECT_EQ(w->lblYear->text(), "2025");
+    w->navigation->sbCurrentDay->click();
+    EXPECT_EQ(w->navigation->lblMonth->text(), "March");
+    EXPECT_EQ(w->navigation->lblYear->text(), "2025");
 
     // Year and All ranges: the navigation follows the range.
-    w->rbgDisplayRange->setItemIndex(2);
+    w->navigation->rbgDisplayRange->setItemIndex(2);
     EXPECT_EQ(dayDescriptions(), QStringList({"jan", "dec"}));
-    EXPECT_FALSE(w->sbMonthNext->isEnabled());
-    EXPECT_FALSE(w->sbYearNext->isEnabled());
-    EXPECT_TRUE(w->lblMonth->isHidden());
-    EXPECT_TRUE(w->lblYear->isHidden());
-    w->rbgDisplayRange->setItemIndex(1);
-    EXPECT_FALSE(w->sbMonthNext->isEnabled());
-    EXPECT_TRUE(w->sbYearNext->isEnabled());
-    EXPECT_TRUE(w->lblMonth->isHidden());
-    EXPECT_FALSE(w->lblYear->isHidden());
+    EXPECT_FALSE(w->navigation->sbMonthNext->isEnabled());
+    EXPECT_FALSE(w->navigation->sbYearNext->isEnabled());
+    EXPECT_TRUE(w->navigation->lblMonth->isHidden());
+    EXPECT_TRUE(w->navigation->lblYear->isHidden());
+    w->navigation->rbgDisplayRange->setItemIndex(1);
+    EXPECT_FALSE(w->navigation->sbMonthNext->isEnabled());
+    EXPECT_TRUE(w->navigation->sbYearNext->isEnabled());
+    EXPECT_TRUE(w->navigation->lblMonth->isHidden());
+    EXPECT_FALSE(w->navigation->lblYear->isHidden());
 }
 
 TEST_F(MainWindowTest, SortSwitchReversesTheSameRowsWithoutAQuery) {
@@ -219,7 +220,7 @@ TEST_F(MainWindowTest, SortSwitchReversesTheSameRowsWithoutAQuery) {
     start();
     EXPECT_EQ(dayDescriptions(), QStringList({"b", "a2", "a1", "a0"}));
     const QString sql = dm->qryDays.sql();
-    w->rbgDisplaySort->setItemIndex(0);
+    w->navigation->rbgDisplaySort->setItemIndex(0);
     EXPECT_EQ(dayDescriptions(), QStringList({"a0", "a1", "a2", "b"}));
     EXPECT_EQ(dm->qryDays.sql(), sql);
     // A rebuild makes the first row in the chosen order current.
@@ -283,8 +284,8 @@ TEST_F(MainWindowTest, TagFilterSwitchShowsTheDaysThatCarryEveryTag) {
     EXPECT_EQ(dayDescriptions(), all);
 
     w->TagFilterText = "Winner";
-    QAbstractButton* yes = w->rbgTags->button(0);
-    QAbstractButton* no = w->rbgTags->button(1);
+    QAbstractButton* yes = w->navigation->rbgTags->button(0);
+    QAbstractButton* no = w->navigation->rbgTags->button(1);
     ASSERT_EQ(yes->text(), "Yes");
     ASSERT_EQ(no->text(), "No");
     const struct {
@@ -301,7 +302,7 @@ TEST_F(MainWindowTest, TagFilterSwitchShowsTheDaysThatCarryEveryTag) {
     for (const auto& s : steps) {
         SCOPED_TRACE(s.press->text().toStdString() + " " + s.filter.toStdString());
         w->TagFilterText = s.filter;
-        if (s.press->isChecked()) w->rbgTagsClick();  // the same choice again: the new text applies
+        if (s.press->isChecked()) w->navigation->rbgTagsClick();  // the same choice again: the new text applies
         s.press->click();
         EXPECT_EQ(dayDescriptions(), s.shown);
     }
@@ -333,7 +334,7 @@ TEST_F(MainWindowTest, RebuildThatFailsShowsTheErrorAndTheListsResume) {
     // day list and its details can no longer be read.
     db.exec("ALTER TABLE days RENAME TO days_gone");
     db.exec("ALTER TABLE DayCharts RENAME TO charts_gone");
-    w->sbMonthNext->click();
+    w->navigation->sbMonthNext->click();
     EXPECT_EQ(msgs.texts_of("error"), QStringList({"no such table: DAYS"}));
     EXPECT_FALSE(dm->qryDays.isActive());
     EXPECT_EQ(dm->qryTrades.recordCount(), 0);  // no day, no trades: not the former day's
@@ -344,7 +345,7 @@ TEST_F(MainWindowTest, RebuildThatFailsShowsTheErrorAndTheListsResume) {
     msgs.shown.clear();
     int moves = 0;
     QObject::connect(&dm->qryTrades, &bm::DataSet::dataChanged, [&moves](int f) { moves += f < 0; });
-    w->sbMonthPrior->click();
+    w->navigation->sbMonthPrior->click();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
     EXPECT_EQ(dayDescriptions(), QStringList({"mar"}));
     EXPECT_EQ(dm->qryCharts.recordCount(), 1);

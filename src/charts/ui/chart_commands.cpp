@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QMenu>
 
-#include "platform/clock.h"
 #include "charts/ui/chart_pane.h"
 #include "charts/ui/p_newchart.h"
 #include "journal/daylist_query.h"
@@ -33,22 +32,13 @@ void TChartCommands::attach(QAbstractButton* newChart, bm::DBGrid* grid) {
     });
 }
 
-bool TChartCommands::currentDayMissing() const {
-    const bm::DataSet& days = dm_.qryDays;
-    return !days.isActive() || !days.hasCurrent() || days.asString(QStringLiteral("Date")).trimmed().isEmpty();
-}
-
-QString TChartCommands::currentDayDateText() const {
-    return bm::shortDateText(dm_.qryDays.asDate(QStringLiteral("Date")));
-}
-
 void TChartCommands::spBtnNewChartClick() {
-    if (currentDayMissing()) {
+    if (bm::currentDayMissing(dm_.qryDays)) {
         bm::messages().information(QStringLiteral("You must select a day before adding a new chart"));
         return;
     }
     const QVariant dayId = dm_.qryDays.value(QStringLiteral("IdNoDays"));
-    dialog_->setWindowTitle(QStringLiteral("Add a chart - ") + currentDayDateText());
+    dialog_->setWindowTitle(QStringLiteral("Add a chart - ") + bm::currentDayDateText(dm_.qryDays));
     bm::DataSet& row = dm_.qryChartImage;
     if (!row.isActive()) {
         // The new row needs the table's columns only: selecting every stored chart would make
@@ -63,11 +53,11 @@ void TChartCommands::spBtnNewChartClick() {
 }
 
 void TChartCommands::DBGrid3DblClick() {
-    if (currentDayMissing()) {
+    if (bm::currentDayMissing(dm_.qryDays)) {
         bm::messages().information(QStringLiteral("You must select a day before adding a new chart"));
         return;
     }
-    dialog_->setWindowTitle(QStringLiteral("Edit a chart - ") + currentDayDateText());
+    dialog_->setWindowTitle(QStringLiteral("Edit a chart - ") + bm::currentDayDateText(dm_.qryDays));
     pane_.LoadImageFromDB();
     const bm::DataSet& charts = dm_.qryCharts;
     const bm::DataSet& row = dm_.qryChartImage;

@@ -31,9 +31,6 @@ public:
     TfrAddNewChart* frAddNewChart() { return dialog_.get(); }
 
 private:
-    bool currentDayMissing() const;
-    QString currentDayDateText() const;
-
     TdbModule& dm_;
     bm::JournalHost& host_;
     TChartPane& pane_;

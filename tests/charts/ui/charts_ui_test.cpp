@@ -19,7 +19,9 @@
 #include "charts/ui/image_view.h"
 #include "charts/ui/p_DisplayChart.h"
 #include "charts/ui/p_newchart.h"
+#include "entry/ui/trades_page.h"
 #include "journal/daylist_query.h"
+#include "journal/ui/navigation_panel.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "store/p_dbmodule.h"
@@ -101,7 +103,7 @@ public:  // the cases of a table reach the fixture through a reference
     }
 
     TfrAddNewChart& dlg() { return *main->chartCommands->frAddNewChart(); }
-    TChartPane& pane() { return *main->chartPane; }
+    TChartPane& pane() { return *main->tradesPage->chartPane; }
 
     void selectDay(int id) {
         auto& days = dm->qryDays;
@@ -112,13 +114,13 @@ public:  // the cases of a table reach the fixture through a reference
     // A click on the row of the charts grid that shows `name`, as the trader makes it.
     void clickChart(const QString& name, bool twice = false) {
         QApplication::processEvents();
-        auto* model = main->DBGrid3->model();
+        auto* model = main->tradesPage->DBGrid3->model();
         for (int r = 0; r < model->rowCount(); ++r) {
             const QModelIndex i = model->index(r, 0);
             if (model->data(i).toString() != name) continue;
-            const QPoint at = main->DBGrid3->visualRect(i).center();
-            QTest::mouseClick(main->DBGrid3->viewport(), Qt::LeftButton, {}, at);
-            if (twice) QTest::mouseDClick(main->DBGrid3->viewport(), Qt::LeftButton, {}, at);
+            const QPoint at = main->tradesPage->DBGrid3->visualRect(i).center();
+            QTest::mouseClick(main->tradesPage->DBGrid3->viewport(), Qt::LeftButton, {}, at);
+            if (twice) QTest::mouseDClick(main->tradesPage->DBGrid3->viewport(), Qt::LeftButton, {}, at);
             return;
         }
         ADD_FAILURE() << "chart not listed: " << name.toStdString();
@@ -363,7 +365,7 @@ TEST_F(ChartsUiTest, TheChartDialogIsNotOpenedWithoutAChartImageOrADay) {
     }
 
     // An empty day list: neither command opens the dialog or appends a row.
-    main->sbMonthNextClick();
+    main->navigation->sbMonthNextClick();
     ASSERT_TRUE(dm->qryDays.isEmpty());
     for (auto cmd : {&TChartCommands::spBtnNewChartClick, &TChartCommands::DBGrid3DblClick}) {
         msgs.shown.clear();

@@ -1,8 +1,11 @@
 // The entry dialogs against a stand-in for the main window: they read the accounts, settings and
 // data folder from the host and report what changed through it, and know nothing else of it.
+#include "entry/ui/trades_page.h"
 #include "entry_ui_fixture.h"
 #include "journal/daylist_query.h"
+#include "settings/settings_values.h"
 #include "support/fake_host.h"
+#include "widgets/dbgrid.h"
 
 namespace {
 
@@ -54,6 +57,52 @@ TEST_F(DialogHostTest, SavingATradeReportsTheDaySumAndShowsTheTradesPage) {
     EXPECT_EQ(host.calls, QStringList({"daySumChanged", "showTradesPage"}));
     EXPECT_EQ(count("trades", QStringLiteral("IdNoDays = %1 AND Market = 'ES'").arg(dayId)), 1);
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// Whatever the answer, a delete on the trades page stores the day sum afresh and tells the host.
+TEST_F(DialogHostTest, TheTradesPageStoresTheDaySumAndTellsTheHostAfterEveryDelete) {
+    for (double r : {30.0, -12.5}) bmtest::addTrade(dm->conBrindlemark, dayId, "NQ", r);
+    dm->qryTrades.close();
+    dm->qryTrades.open();
+    TTradesPage page(*dm, host);
+    const QString ofDay = QStringLiteral("IdNoDays = %1").arg(dayId);
+    const struct {
+        const char* name;
+        void (TTradesPage::*command)();
+        bool yes;
+        int left;
+    } steps[] = {
+        {"one trade, No", &TTradesPage::DeleteSelectedTradeClick, false, 2},
+        {"one trade, Yes", &TTradesPage::DeleteSelectedTradeClick, true, 1},
+        {"all trades, No", &TTradesPage::DeleteAllTradesClick, false, 1},
+        {"all trades, Yes", &TTradesPage::DeleteAllTradesClick, true, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        host.calls.clear();
+        msgs.answers = {s.yes};
+        (page.*s.command)();
+        EXPECT_EQ(host.calls, QStringList({"daySumChanged"}));
+        EXPECT_EQ(count("trades", ofDay), s.left);
+        EXPECT_DOUBLE_EQ(daySum(dayId), stored("trades", "COALESCE(SUM(SumTotal), 0)", ofDay).toDouble());
+    }
+    EXPECT_DOUBLE_EQ(daySum(dayId), 0);
+    EXPECT_TRUE(msgs.texts_of("error").isEmpty()) << msgs.all().join("\n").toStdString();
+}
+
+TEST_F(DialogHostTest, TheTradesPageColoursResultsByTheHostsSettings) {
+    TTradesPage page(*dm, host);
+    const auto colour = [&](const QVariant& v) { return page.DBGrid2->dataModel()->cellBackground("SumTotal", v); };
+    bm::Settings& s = host.settingsValue;
+    s.colorWin = 0x00112233;
+    s.colorLoose = 0x00445566;
+    s.colorTrade = true;
+    s.colorDay = false;
+    EXPECT_EQ(colour(12.5), QVariant(bm::toQColor(0x00112233)));
+    EXPECT_EQ(colour(-3.0), QVariant(bm::toQColor(0x00445566)));
+    s.colorTrade = false;
+    s.colorDay = true;
+    EXPECT_FALSE(colour(-3.0).isValid());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "entry/ui/p_edittrade.h"
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
+#include "entry/ui/trades_page.h"
 #include "platform/clock.h"
 #include "store/p_dbmodule.h"
 #include "support/journal_fixture.h"
@@ -43,9 +44,9 @@ protected:
         newTrade = std::make_unique<TfrNewTrade>(*dm, *main, main.get());
         newDay = std::make_unique<TfrNewTradeDay>(*dm, *main, main.get());
         editTrade = std::make_unique<TfrEditTrade>(*dm, *main, main.get());
-        main->frNewTrade = newTrade.get();
+        main->tradesPage->frNewTrade = newTrade.get();
         main->frNewTradeDay = newDay.get();
-        main->frEditTrade = editTrade.get();
+        main->tradesPage->frEditTrade = editTrade.get();
         ASSERT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
     }
 

@@ -1,7 +1,9 @@
 // The main window's commands on days and trades, and the colouring of result cells.
+#include "entry/ui/trades_page.h"
 #include "entry_ui_fixture.h"
 #include "settings/settings_values.h"
 #include "widgets/guard.h"
+#include "widgets/result_color.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ TEST_F(DayCommandsTest, DeletingATradeRecomputesTheDaySum) {
     EXPECT_DOUBLE_EQ(daySum(day), 999);
     // No: nothing is deleted, but the sum is still the plain sum of the stored trades.
     msgs.answers = {false};
-    main->DeleteSelectedTradeClick();
+    main->tradesPage->DeleteSelectedTradeClick();
     EXPECT_EQ(count("trades", QStringLiteral("IdNoDays = %1").arg(day)), 3);
     EXPECT_DOUBLE_EQ(daySum(day), 80.25);  // +120.50 - 40.25 + an empty result
 
@@ -89,22 +91,22 @@ TEST_F(DayCommandsTest, DeletingATradeRecomputesTheDaySum) {
     for (t.first(); !t.eof(); t.next())
         if (t.asInteger("IdNoTrade") == trades[0]) break;
     msgs.answers = {true};
-    main->DeleteSelectedTradeClick();
+    main->tradesPage->DeleteSelectedTradeClick();
     EXPECT_EQ(msgs.texts_of("yesno"), QStringList({"Do you want to delete this trade", "Do you want to delete this trade"}));
     EXPECT_EQ(count("trades", QStringLiteral("IdNoTrade = %1").arg(trades[0])), 0);
     EXPECT_DOUBLE_EQ(daySum(day), -40.25);
-    EXPECT_TRUE(main->DBGrid2->isEnabled());
+    EXPECT_TRUE(main->tradesPage->DBGrid2->isEnabled());
 }
 
 TEST_F(DayCommandsTest, DeletingAllTradesOfTheDay) {
     msgs.answers = {false};
-    main->DeleteAllTradesClick();
+    main->tradesPage->DeleteAllTradesClick();
     EXPECT_EQ(msgs.texts_of("yesno"), QStringList({"Do you want to delete all trades for the selected date"}));
     EXPECT_EQ(count("trades", QStringLiteral("IdNoDays = %1").arg(day)), 3);
     EXPECT_DOUBLE_EQ(daySum(day), 80.25);  // No still recomputes
 
     msgs.answers = {true};
-    main->DeleteAllTradesClick();
+    main->tradesPage->DeleteAllTradesClick();
     EXPECT_EQ(count("trades", QStringLiteral("IdNoDays = %1").arg(day)), 0);
     EXPECT_EQ(count("trades", QStringLiteral("IdNoDays = %1").arg(other)), 1);
     EXPECT_DOUBLE_EQ(daySum(day), 0);
@@ -116,13 +118,13 @@ TEST_F(DayCommandsTest, DeletingAllTradesOfTheDay) {
 TEST_F(DayCommandsTest, ADeleteWhoseSumCannotBeStoredDeletesNothing) {
     dm->conBrindlemark.exec(
         "CREATE TRIGGER keep_sums BEFORE UPDATE OF SumTrades ON days BEGIN SELECT RAISE(ABORT, 'sums are kept'); END");
-    const std::pair<const char*, void (TFormMain::*)()> commands[] = {
-        {"one trade", &TFormMain::DeleteSelectedTradeClick}, {"all trades", &TFormMain::DeleteAllTradesClick}};
+    const std::pair<const char*, void (TTradesPage::*)()> commands[] = {
+        {"one trade", &TTradesPage::DeleteSelectedTradeClick}, {"all trades", &TTradesPage::DeleteAllTradesClick}};
     for (const auto& [name, command] : commands) {
         SCOPED_TRACE(name);
         msgs.shown.clear();
         msgs.answers = {true};
-        EXPECT_FALSE(bm::guard([&] { (main.get()->*command)(); }));
+        EXPECT_FALSE(bm::guard([&] { (main->tradesPage->*command)(); }));
         EXPECT_EQ(msgs.texts_of("error"), QStringList({"sums are kept"}));
         EXPECT_EQ(count("trades", QStringLiteral("IdNoDays = %1").arg(day)), 3);
         EXPECT_DOUBLE_EQ(daySum(day), 999);
@@ -136,7 +138,7 @@ class EmptyListTest : public entrytest::EntryUiTest {};
 
 TEST_F(EmptyListTest, NewTradeWithoutADayIsRefusedAndAppendsNothing) {
     start();
-    const bool opened = runModal(*newTrade, [&] { main->spBtnNewTradeClick(); }, [] {});
+    const bool opened = runModal(*newTrade, [&] { main->tradesPage->spBtnNewTradeClick(); }, [] {});
     EXPECT_FALSE(opened);
     EXPECT_EQ(msgs.texts_of("information"), QStringList({"You must select a day before register a new trade"}));
     EXPECT_FALSE(dm->qryTrades.isEditing());
@@ -179,20 +181,20 @@ TEST_F(ResultColourTest, OnlyNonZeroResultsAreColouredWhileTheirSwitchIsOn) {
         main->settings.colorDay = c.colorDay;
         main->settings.colorTrade = c.colorTrade;
         const bool days = std::string(c.grid) == "days";
-        auto* model = (days ? main->DBGrid1 : main->DBGrid2)->dataModel();
+        auto* model = (days ? main->DBGrid1 : main->tradesPage->DBGrid2)->dataModel();
         const QString field = days ? "SumTrades" : "SumTotal";
         const QVariant got = model->cellBackground(field, c.value);
         const QVariant expected = std::string(c.expected) == "win"    ? QVariant(win)
                                   : std::string(c.expected) == "loss" ? QVariant(loss)
                                                                       : QVariant();
         EXPECT_EQ(got, expected) << label;
-        EXPECT_EQ(main->resultCellColor(days ? c.colorDay : c.colorTrade, c.value), expected) << label;
+        EXPECT_EQ(bm::resultCellColor(main->settings, days ? c.colorDay : c.colorTrade, c.value), expected) << label;
         // Every other column keeps the grid's colours.
         EXPECT_FALSE(model->cellBackground(days ? "Description" : "SumFees", c.value).isValid()) << label;
     }
     // Through the model as the grid paints it: the stored +1 trade.
     main->settings.colorTrade = true;
-    auto* model = main->DBGrid2->dataModel();
+    auto* model = main->tradesPage->DBGrid2->dataModel();
     EXPECT_EQ(model->data(model->index(0, 8), Qt::BackgroundRole), QVariant(win));
     EXPECT_FALSE(model->data(model->index(0, 7), Qt::BackgroundRole).isValid());
 }

@@ -54,7 +54,7 @@ TEST_F(TradeDialogTest, NewTradeStoresTheCalculatedTradeAndTheDaySumFollows) {
     TfrNewTrade& d = *newTrade;
     QString title;
     QStringList defaults;
-    const bool opened = runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    const bool opened = runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         title = d.windowTitle();
         defaults = legTexts(d);
         EXPECT_TRUE(d.rbLong->isChecked());
@@ -103,7 +103,7 @@ TEST_F(TradeDialogTest, EveryOpeningStartsFromTheSettingsLegDefaults) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList first, second;
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         chooseMarket(d.dbLookUpMarket, "ES");
         first = legTexts(d);
         d.dbEditContScalpExit();  // leaving any leg edit computes from the defaults
@@ -112,7 +112,7 @@ TEST_F(TradeDialogTest, EveryOpeningStartsFromTheSettingsLegDefaults) {
         d.SpeedButton2Click();
     });
     docs.write("settings.ini", "[Settings]\r\nContractScalp=3\r\nContractRunner=x1\r\nTargetScalp=6\r\n");
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         second = legTexts(d);
         d.dbeditContRunnerExit();
     });
@@ -143,7 +143,7 @@ TEST_P(TradeCalcThroughDialog, ShowsAndStoresTheRoundedResult) {
     start();
     TfrNewTrade& d = *newTrade;
     QString legs, fees, total;
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         chooseMarket(d.dbLookUpMarket, c.market);
         d.dbEditContScalp->setText(c.contScalp);
         d.dbEditTickScalp->setText(c.tickScalp);
@@ -182,7 +182,7 @@ TEST_F(TradeDialogTest, ScalpTicksAreForcedOnlyByAPlainZero) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList after;
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         chooseMarket(d.dbLookUpMarket, "ES");
         for (const char* contracts : {"0", " 0", "0"}) {
             d.dbEditContScalp->setText(contracts);
@@ -203,7 +203,7 @@ TEST_F(TradeDialogTest, ALegThatIsNoWholeNumberStopsTheCalculationAndTheSave) {
     TfrNewTrade& d = *newTrade;
     bool openAfterSave = false, stillEditing = false;
     QStringList results;
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         chooseMarket(d.dbLookUpMarket, "ES");
         d.dbEditContScalpExit();
         results << d.dbEditTotalCost->text() << d.dbEditResult->text();
@@ -237,7 +237,7 @@ TEST_F(TradeDialogTest, ASaveWhoseDaySumFailsKeepsTheTradeForARetry) {
     bool openAfterFailure = false, openAfterRetry = true;
     QString resultAfterFailure;
     int storedAfterFailure = -1;
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         chooseMarket(d.dbLookUpMarket, "ES");
         type(d.dbEditContScalp, "2");
         type(d.dbEditTickScalp, "4");
@@ -309,7 +309,7 @@ TEST_F(TradeDialogTest, LeavingALegEditByTabCalculatesAndAFailureReportsOnce) {
     QString total;
     QWidget* afterFirstTab = nullptr;
     QWidget* afterSecondTab = nullptr;
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         chooseMarket(d.dbLookUpMarket, "ES");
@@ -333,7 +333,7 @@ TEST_F(TradeDialogTest, LeavingALegEditByTabCalculatesAndAFailureReportsOnce) {
 TEST_F(TradeDialogTest, SaveCalculatesFromTheLegsAsTheyStand) {
     start();
     TfrNewTrade& d = *newTrade;
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         chooseMarket(d.dbLookUpMarket, "ES");
         d.dbEditContScalpExit();
         type(d.dbEditContScalp, "1");
@@ -359,7 +359,7 @@ TEST_F(TradeDialogTest, EveryWayOutButSaveAddsNothing) {
     };
     for (const auto& [name, leave] : ways) {
         bool closed = false;
-        runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+        runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
             chooseMarket(d.dbLookUpMarket, "ES");
             d.dbEditContScalpExit();
             leave();
@@ -379,7 +379,7 @@ TEST_F(TradeDialogTest, NoMarketRowAtAllCountsAsNoValueAndNoCost) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList texts;
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         d.dbEditTickRunnerExit();
         texts << d.dbEditTotalCost->text() << d.dbEditResult->text();
     });
@@ -410,7 +410,7 @@ TEST_F(EditTradeTest, SaveKeepsTheShownCostsAndResultEvenWhenStale) {
     TfrEditTrade& d = *editTrade;
     QString title;
     QStringList shown;
-    runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
         title = d.windowTitle();
         shown << d.dbLookUpMarket->currentText() << d.dbLookUpSetup->currentText() << d.dbEditTotalCost->text()
               << d.dbEditResult->text() << (d.rbLong->isChecked() ? "Long" : "Short");
@@ -431,7 +431,7 @@ TEST_F(EditTradeTest, SaveKeepsTheShownCostsAndResultEvenWhenStale) {
 TEST_F(EditTradeTest, CalculatePostsAtOnceAndCancelKeepsIt) {
     TfrEditTrade& d = *editTrade;
     QStringList afterCalc;
-    runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
         type(d.dbEditTickRunner, "20");
         QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
         afterCalc << d.dbEditTotalCost->text() << d.dbEditResult->text() << (d.isVisible() ? "open" : "closed")
@@ -448,7 +448,7 @@ TEST_F(EditTradeTest, CalculatePostsAtOnceAndCancelKeepsIt) {
 
 TEST_F(EditTradeTest, AResultTypedByHandIsStoredAndCounted) {
     TfrEditTrade& d = *editTrade;
-    runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
         type(d.dbEditResult, "1,250.75");
         QTest::mouseClick(d.rbShort, Qt::LeftButton);
         d.SpeedButton1Click();
@@ -457,7 +457,7 @@ TEST_F(EditTradeTest, AResultTypedByHandIsStoredAndCounted) {
     EXPECT_EQ(trade("LongOrShort", edited), "0");
     EXPECT_DOUBLE_EQ(daySum(dayId), 1260.75);
     // The trades grid shows the direction as a word.
-    const auto* model = main->DBGrid2->dataModel();
+    const auto* model = main->tradesPage->DBGrid2->dataModel();
     const int row = dm->qryTrades.recNo();
     EXPECT_EQ(model->data(model->index(row, 2), Qt::DisplayRole).toString(), "Short");
 }
@@ -465,7 +465,7 @@ TEST_F(EditTradeTest, AResultTypedByHandIsStoredAndCounted) {
 TEST_F(EditTradeTest, ACostThatIsNoNumberIsRefusedAndTheDialogStaysOpen) {
     TfrEditTrade& d = *editTrade;
     bool open = false;
-    runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
         type(d.dbEditTotalCost, "1.2x");
         d.SpeedButton1Click();
         open = d.isVisible();
@@ -494,7 +494,7 @@ TEST_F(EditTradeTest, CalculateAndSaveGiveALegTextTheSameVerdict) {
         seed.exec("UPDATE trades SET ContScalp = 2 WHERE IdNoTrade = ?", {edited});
         dm->qryTrades.refresh();
         QStringList calc, save;
-        runModal(d, [&] { main->DBGrid2DblClick(); }, [&] {
+        runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
             msgs.shown.clear();
             type(d.dbEditContScalp, c.text);
             QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
@@ -519,7 +519,7 @@ TEST_F(EditTradeTest, ADayWithoutTradesOpensNoEditDialog) {
     for (days.first(); !days.eof(); days.next())
         if (days.asInteger("IdNoDays") == empty) break;
     ASSERT_TRUE(dm->qryTrades.isEmpty());
-    const bool opened = runModal(*editTrade, [&] { main->DBGrid2DblClick(); }, [] {});
+    const bool opened = runModal(*editTrade, [&] { main->tradesPage->DBGrid2DblClick(); }, [] {});
     EXPECT_FALSE(opened);
     EXPECT_EQ(count("trades"), 2);
 }
@@ -558,7 +558,7 @@ TEST_F(TradeDialogTest, BothDialogsShowTheSameControlsInTheirOwnTabOrder) {
     TfrEditTrade& e = *editTrade;
     QSize fixedMin, fixedMax;
     QPoint offCentre;
-    runModal(n, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(n, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         fixedMin = n.minimumSize();
         fixedMax = n.maximumSize();
         offCentre = n.frameGeometry().center() - main->frameGeometry().center();
@@ -606,7 +606,7 @@ TEST_F(TradeDialogTest, ChoosingAMarketMovesTheMarketList) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList current;
-    runModal(d, [&] { main->spBtnNewTradeClick(); }, [&] {
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
         for (const char* m : {"HALF", "ODD"}) {
             chooseMarket(d.dbLookUpMarket, m);
             current << dm->qryMarket.asString("TickId");

@@ -6,6 +6,7 @@
 
 #include "app/frMain.h"
 #include "journal/notes/rtf_reader.h"
+#include "journal/ui/navigation_panel.h"
 #include "journal/ui/p_daynotes.h"
 #include "platform/clock.h"
 #include "store/p_dbmodule.h"
@@ -91,14 +92,14 @@ TEST_F(DayNotesTest, EveryChangeOfTheDayListWritesTheTypedNoteFirst) {
     const int account = bmtest::addAccount(db, "Sim");
     w->accountsChanged();
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"next month", [&] { w->sbMonthNext->click(); }},
-        {"previous month", [&] { w->sbMonthPrior->click(); }},
-        {"next year", [&] { w->sbYearNext->click(); }},
-        {"previous year", [&] { w->sbYearPrior->click(); }},
-        {"today", [&] { w->sbCurrentDay->click(); }},
-        {"range Year", [&] { w->rbgDisplayRange->setItemIndex(1); }},
-        {"range All", [&] { w->rbgDisplayRange->setItemIndex(2); }},
-        {"sort Asc", [&] { w->rbgDisplaySort->setItemIndex(0); }},
+        {"next month", [&] { w->navigation->sbMonthNext->click(); }},
+        {"previous month", [&] { w->navigation->sbMonthPrior->click(); }},
+        {"next year", [&] { w->navigation->sbYearNext->click(); }},
+        {"previous year", [&] { w->navigation->sbYearPrior->click(); }},
+        {"today", [&] { w->navigation->sbCurrentDay->click(); }},
+        {"range Year", [&] { w->navigation->rbgDisplayRange->setItemIndex(1); }},
+        {"range All", [&] { w->navigation->rbgDisplayRange->setItemIndex(2); }},
+        {"sort Asc", [&] { w->navigation->rbgDisplaySort->setItemIndex(0); }},
         {"account", [&] {
              w->cbAccount->setCurrentIndex(w->cbAccount->findData(account));
              w->cbAccountChange();
@@ -109,12 +110,12 @@ TEST_F(DayNotesTest, EveryChangeOfTheDayListWritesTheTypedNoteFirst) {
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         // Back to March 2025, month range, newest first, all accounts, no tag filter.
-        w->SelectedMonth = 3;
-        w->SelectedYear = 2025;
-        w->SetMonthLabel();
-        w->rbgDisplayRange->setItemIndex(0);
-        w->rbgDisplaySort->setItemIndex(1);
-        w->rbgTags->setItemIndex(1);
+        w->navigation->SelectedMonth = 3;
+        w->navigation->SelectedYear = 2025;
+        w->navigation->SetMonthLabel();
+        w->navigation->rbgDisplayRange->setItemIndex(0);
+        w->navigation->rbgDisplaySort->setItemIndex(1);
+        w->navigation->rbgTags->setItemIndex(1);
         w->cbAccount->setCurrentIndex(0);
         w->cbAccountChange();
         selectDay(day2);
@@ -132,13 +133,13 @@ TEST_F(DayNotesTest, EveryChangeOfTheDayListWritesTheTypedNoteFirst) {
 // changed agree, and the note stays in the editor for a later try.
 TEST_F(DayNotesTest, AFailedWriteBeforeAViewChangeLeavesTheViewAsItWas) {
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"next month", [&] { w->sbMonthNext->click(); }},
-        {"previous month", [&] { w->sbMonthPrior->click(); }},
-        {"next year", [&] { w->sbYearNext->click(); }},
-        {"previous year", [&] { w->sbYearPrior->click(); }},
-        {"range All", [&] { w->rbgDisplayRange->setItemIndex(2); }},
-        {"sort Asc", [&] { w->rbgDisplaySort->setItemIndex(0); }},
-        {"tag filter Yes", [&] { w->rbgTags->setItemIndex(0); }},
+        {"next month", [&] { w->navigation->sbMonthNext->click(); }},
+        {"previous month", [&] { w->navigation->sbMonthPrior->click(); }},
+        {"next year", [&] { w->navigation->sbYearNext->click(); }},
+        {"previous year", [&] { w->navigation->sbYearPrior->click(); }},
+        {"range All", [&] { w->navigation->rbgDisplayRange->setItemIndex(2); }},
+        {"sort Asc", [&] { w->navigation->rbgDisplaySort->setItemIndex(0); }},
+        {"tag filter Yes", [&] { w->navigation->rbgTags->setItemIndex(0); }},
     };
     selectDay(day2);
     typeIntoNote("kept in the editor");
@@ -148,19 +149,19 @@ TEST_F(DayNotesTest, AFailedWriteBeforeAViewChangeLeavesTheViewAsItWas) {
         msgs.shown.clear();
         change();
         EXPECT_EQ(msgs.texts_of("error"), QStringList({"days are locked"}));
-        EXPECT_EQ(w->lblMonth->text(), "March");
-        EXPECT_EQ(w->lblYear->text(), "2025");
+        EXPECT_EQ(w->navigation->lblMonth->text(), "March");
+        EXPECT_EQ(w->navigation->lblYear->text(), "2025");
         EXPECT_EQ(w->dayListState().selectedMonth, 3);
         EXPECT_EQ(w->dayListState().selectedYear, 2025);
-        EXPECT_EQ(w->rbgDisplayRange->itemIndex(), 0);
-        EXPECT_EQ(w->rbgDisplaySort->itemIndex(), 1);
-        EXPECT_EQ(w->rbgTags->itemIndex(), 1);
+        EXPECT_EQ(w->navigation->rbgDisplayRange->itemIndex(), 0);
+        EXPECT_EQ(w->navigation->rbgDisplaySort->itemIndex(), 1);
+        EXPECT_EQ(w->navigation->rbgTags->itemIndex(), 1);
         EXPECT_EQ(dm->qryDays.recordCount(), 2);
         EXPECT_EQ(page->DBRichEdit1->toPlainText(), "kept in the editor");
     }
     db.exec("DROP TRIGGER locked");
-    w->sbMonthNext->click();
-    EXPECT_EQ(w->lblMonth->text(), "April");
+    w->navigation->sbMonthNext->click();
+    EXPECT_EQ(w->navigation->lblMonth->text(), "April");
     EXPECT_EQ(noteText(storedNote(day2)), "kept in the editor");
 }
 
@@ -256,7 +257,7 @@ TEST_F(DayNotesTest, AlignmentButtonsShowTheParagraphsAlignment) {
 // With no day shown, nothing may start a day row: such a row has no date, and every later write
 // of the list would fail on it.
 TEST_F(DayNotesTest, WithoutADayNoCommandOrChangeStartsADayRow) {
-    w->SelectedYear = 2001;
+    w->navigation->SelectedYear = 2001;
     w->FilterDaysQuery();
     ASSERT_FALSE(dm->qryDays.hasCurrent());
     for (QAction* a : {page->FormatRichEditBold1, page->FormatRichEditItalic1, page->FormatRichEditUnderline1,
@@ -268,14 +269,14 @@ TEST_F(DayNotesTest, WithoutADayNoCommandOrChangeStartsADayRow) {
     QTextCursor c(page->DBRichEdit1->document());
     c.createList(QTextListFormat::ListDisc);
     EXPECT_FALSE(dm->qryDays.isEditing());
-    w->sbMonthNext->click();
-    w->sbYearNext->click();
+    w->navigation->sbMonthNext->click();
+    w->navigation->sbYearNext->click();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
     EXPECT_EQ(bmtest::countRows(db, "days"), 2);
 }
 
 TEST_F(DayNotesTest, SaveAndTemplateAreOffWithoutADay) {
-    w->SelectedYear = 2001;
+    w->navigation->SelectedYear = 2001;
     w->FilterDaysQuery();
     EXPECT_FALSE(page->Action3->isEnabled());
     EXPECT_FALSE(page->InsertTemplate->isEnabled());

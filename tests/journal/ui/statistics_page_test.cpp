@@ -12,6 +12,7 @@
 #include "app/frMain.h"
 #include "journal/recording_canvas.h"
 #include "journal/ui/calendar_panel.h"
+#include "journal/ui/navigation_panel.h"
 #include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
 #include "store/p_dbmodule.h"
@@ -67,7 +68,7 @@ TEST(CalendarPanel, PaintsTheMonthOrTheYearOfTheListWithoutMovingTheCurrentDay) 
     EXPECT_EQ(month.textsAt(710).size(), 2u);  // heading and the one week's 19.00
     EXPECT_EQ(currentDescription(dm), before);
 
-    w.rbgDisplayRange->setItemIndex(1);
+    w.navigation->rbgDisplayRange->setItemIndex(1);
     ASSERT_EQ(dm.qryDays.recordCount(), 4);
     bmtest::RecordingCanvas year;
     w.calendar->PaintBox1Paint(year, 800, 350);
@@ -76,7 +77,7 @@ TEST(CalendarPanel, PaintsTheMonthOrTheYearOfTheListWithoutMovingTheCurrentDay) 
     ASSERT_TRUE(year.text("48.00"));
     EXPECT_TRUE(w.calendar->isVisibleTo(&w));
 
-    w.rbgDisplayRange->setItemIndex(2);
+    w.navigation->rbgDisplayRange->setItemIndex(2);
     bmtest::RecordingCanvas all;
     w.calendar->PaintBox1Paint(all, 800, 390);
     EXPECT_TRUE(all.texts.empty());
@@ -93,8 +94,8 @@ TEST(StatisticsPage, GenerateWalksTheListInDateOrderAndKeepsItsSort) {
     TdbModule dm;
     TFormMain w(dm);
     w.FormCreate();
-    w.rbgDisplayRange->setItemIndex(1);
-    w.rbgDisplaySort->setItemIndex(1);  // newest first
+    w.navigation->rbgDisplayRange->setItemIndex(1);
+    w.navigation->rbgDisplaySort->setItemIndex(1);  // newest first
     ASSERT_EQ(dm.qryDays.indexName(), "DateDesc");
     dm.qryDays.first();
     ASSERT_EQ(currentDescription(dm), "four");

@@ -1,6 +1,7 @@
 #include <QScrollBar>
 
 #include "app/frMain.h"
+#include "journal/ui/navigation_panel.h"
 #include "platform/clock.h"
 #include "tags/tag_plates.h"
 #include "tags/tag_string.h"
@@ -100,14 +101,14 @@ TEST_F(TagPlatesPanelTest, MainWindowTagsADayAndFiltersOnTags) {
         ASSERT_EQ(dm->qryDays.asInteger("IdNoDays"), tuesday);
         EXPECT_EQ(plateTexts(*w.tagPlates), QStringList{"Good entry"});
         EXPECT_TRUE(w.spBtnAddTag->isEnabled());
-        EXPECT_TRUE(w.btnFilterTags->isEnabled());
+        EXPECT_TRUE(w.navigation->btnFilterTags->isEnabled());
         // A long run (an import) keeps both commands away from the list it is changing.
         w.setBusy(true);
         EXPECT_FALSE(w.spBtnAddTag->isEnabled());
-        EXPECT_FALSE(w.btnFilterTags->isEnabled());
+        EXPECT_FALSE(w.navigation->btnFilterTags->isEnabled());
         w.setBusy(false);
         ASSERT_TRUE(w.spBtnAddTag->isEnabled());
-        ASSERT_TRUE(w.btnFilterTags->isEnabled());
+        ASSERT_TRUE(w.navigation->btnFilterTags->isEnabled());
 
         const auto click = [](QAbstractButton* b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
         ASSERT_TRUE(runModal(
@@ -126,8 +127,8 @@ TEST_F(TagPlatesPanelTest, MainWindowTagsADayAndFiltersOnTags) {
                 ctrlClick(w.frTagSelection->lists->ListBoxNeg, 0);
                 QTest::mouseClick(w.frTagSelection->btnFilter, Qt::LeftButton);
             },
-            click(w.btnFilterTags)));
-        EXPECT_EQ(w.rbgTags->itemIndex(), 0);
+            click(w.navigation->btnFilterTags)));
+        EXPECT_EQ(w.navigation->rbgTags->itemIndex(), 0);
         EXPECT_EQ(w.TagFilterText, "FOMO");
         ASSERT_EQ(dm->qryDays.recordCount(), 1);
         EXPECT_EQ(dm->qryDays.asInteger("IdNoDays"), monday);
