@@ -350,7 +350,12 @@ Case measureImport(Bench& b) {
     c.goal = QStringLiteral(">= 25,000 trades/s, aim <= 10x");
     const double perSecond = f.trades / (f.oursMs / 1000.0);
     c.met = perSecond >= 25000;
-    c.detail = QStringLiteral("%1 trades, %2 trades/s").arg(withCommas(f.trades), withCommas(qint64(perSecond)));
+    // Beside it what the disk allows at most when every trade is committed on its own.
+    const double floorPerSecond = f.trades / (f.commitFloorMs / 1000.0);
+    c.detail = QStringLiteral("%1 trades, %2 trades/s; committing each trade alone: %3 ms, %4 trades/s")
+                   .arg(withCommas(f.trades), withCommas(qint64(perSecond)))
+                   .arg(f.commitFloorMs, 0, 'f', 2)
+                   .arg(withCommas(qint64(floorPerSecond)));
     c.perSecond = perSecond;
     return c;
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "bench_stats.h"
 #include "import/fields.h"
@@ -104,6 +105,31 @@ int parseAndInsert(bm::Database& db, const QString& path, qint64 dayId) {
     return n;
 }
 
+// Per trade: BEGIN, add to a day's sum, insert the trade, COMMIT; statements prepared once, the
+// days known, no parsing. The trades are worth 0, so the sums stay as they were.
+int commitEachTrade(bm::Database& db, const std::vector<qint64>& dayIds) {
+    sqlite3_stmt* begin = db.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+    sqlite3_stmt* commit = db.prepare(QStringLiteral("COMMIT"));
+    sqlite3_stmt* sum = db.prepare(QStringLiteral("UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ? WHERE IdNoDays = ?"));
+    sqlite3_stmt* ins = db.prepare(QStringLiteral(
+        "INSERT INTO trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, LongOrShort, TicksScalp, "
+        "ContScalp, SumFees) VALUES (?, 'MES', 4500.25, NULL, 0, 1, 5, 1, 0.62)"));
+    // The log is folded back as seldom as during an import, and not at the end: a lower bound.
+    sqlite3_wal_autocheckpoint(db.handle(), 20000);
+    for (int i = 0; i < kTrades; ++i) {
+        const qint64 day = dayIds[size_t(i / 20) % dayIds.size()];
+        db.run(begin);
+        sqlite3_bind_double(sum, 1, 0);
+        sqlite3_bind_int64(sum, 2, day);
+        db.run(sum);
+        sqlite3_bind_int64(ins, 1, day);
+        db.run(ins);
+        db.run(commit);
+    }
+    sqlite3_wal_autocheckpoint(db.handle(), 1000);
+    return kTrades;
+}
+
 }  // namespace
 
 ImportFigures measureImportNt8(bm::Database& db, int runs) {
@@ -112,7 +138,8 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
     const QString path = dir.path() + QStringLiteral("/trades.csv");
     writeExport(path);
     const qint64 account = count(db, "SELECT IFNULL(MIN(IdNoAccount), 0) FROM Accounts");
-    std::vector<double> ours, limit;
+    std::vector<double> ours, limit, floor;
+    std::vector<qint64> dayIds;
     for (int i = 0; i <= runs; ++i) {
         const qint64 before = count(db, "SELECT COUNT(*) FROM trades");
         QuietSink sink;
@@ -133,12 +160,30 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
             r.failure = QStringLiteral("the limit read %1 of %2 trades").arg(got).arg(kTrades);
             return r;
         }
+        if (dayIds.empty()) {
+            // The days the import filed its trades under, in their order.
+            sqlite3_stmt* s = db.prepare(QStringLiteral(
+                "SELECT DISTINCT IdNoDays FROM trades WHERE IdNoTrade > ? - ? AND IdNoTrade <= ? ORDER BY IdNoTrade"));
+            sqlite3_bind_int64(s, 1, maxId);
+            sqlite3_bind_int64(s, 2, kTrades);
+            sqlite3_bind_int64(s, 3, maxId);
+            while (sqlite3_step(s) == SQLITE_ROW) dayIds.push_back(sqlite3_column_int64(s, 0));
+            sqlite3_reset(s);
+            if (dayIds.empty()) {
+                r.failure = QStringLiteral("the import filed no trade under a day");
+                return r;
+            }
+        }
+        const double f = timeMs([&] { commitEachTrade(db, dayIds); });
+        db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (i == 0) continue;  // warm-up
         ours.push_back(o);
         limit.push_back(l);
+        floor.push_back(f);
     }
     r.oursMs = median(ours);
     r.limitMs = median(limit);
+    r.commitFloorMs = median(floor);
     r.trades = kTrades;
     return r;
 }

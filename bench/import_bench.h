@@ -13,6 +13,9 @@ namespace bench {
 struct ImportFigures {
     double oursMs = 0;
     double limitMs = 0;
+    // The same number of trades committed one by one with their day's sum, nothing else: what
+    // committing every trade costs on this disk, whoever writes them.
+    double commitFloorMs = 0;
     int trades = 0;
     QString failure;  // not empty: the run showed a message or wrote the wrong rows
 };
