@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -360,13 +361,26 @@ Case measureImport(Bench& b) {
     return c;
 }
 
-Case peakRss(Bench&) {
+// The program's own peak over range All and a statistics run. The limits of the cases above read
+// every row into one list of their own; that memory is handed back first and the peak starts again
+// from what the window holds, so it is not counted as the program's.
+Case peakRss(Bench& b) {
     Case c(QStringLiteral("peak_rss"));
     c.unit = QStringLiteral("MB");
+    TFormMain& w = b.window();
+    w.navigation->rbgDisplayRange->setItemIndex(0);
+    QApplication::processEvents();
+    ::malloc_trim(0);
+    const bool fresh = bench::resetPeakRss();
+    w.navigation->rbgDisplayRange->setItemIndex(2);  // range All
+    QApplication::processEvents();
+    w.statistics->GenerateStats();
+    QApplication::processEvents();
     c.ours = bench::peakRssMb();
     c.goal = QStringLiteral("<= 200 MB");
     c.met = c.ours >= 0 && c.ours <= 200;
-    c.detail = QStringLiteral("after the cases above (range All and a statistics run)");
+    c.detail = fresh ? QStringLiteral("range All and a statistics run, the window's own")
+                     : QStringLiteral("since start, the limits of the cases above included");
     return c;
 }
 

@@ -24,6 +24,13 @@ inline double timeMs(const std::function<void()>& f) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Starts the peak resident memory again from what the process holds now (Linux 4.0 and later);
+// false where the system does not allow it.
+inline bool resetPeakRss() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
 // Peak resident memory (VmHWM) in MB; -1 where /proc does not tell.
 inline double peakRssMb() {
     QFile f(QStringLiteral("/proc/self/status"));

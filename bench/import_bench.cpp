@@ -106,23 +106,25 @@ int parseAndInsert(bm::Database& db, const QString& path, qint64 dayId) {
 }
 
 // Per trade: BEGIN, add to a day's sum, insert the trade, COMMIT; statements prepared once, the
-// days known, no parsing. The trades are worth 0, so the sums stay as they were.
+// days known, no parsing. The trades carry results as real ones do, so every sum changes.
 int commitEachTrade(bm::Database& db, const std::vector<qint64>& dayIds) {
     sqlite3_stmt* begin = db.prepare(QStringLiteral("BEGIN IMMEDIATE"));
     sqlite3_stmt* commit = db.prepare(QStringLiteral("COMMIT"));
     sqlite3_stmt* sum = db.prepare(QStringLiteral("UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ? WHERE IdNoDays = ?"));
     sqlite3_stmt* ins = db.prepare(QStringLiteral(
         "INSERT INTO trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, LongOrShort, TicksScalp, "
-        "ContScalp, SumFees) VALUES (?, 'MES', 4500.25, NULL, 0, 1, 5, 1, 0.62)"));
+        "ContScalp, SumFees) VALUES (?, 'MES', 4500.25, NULL, ?, 1, 5, 1, 0.62)"));
     // The log is folded back as seldom as during an import, and not at the end: a lower bound.
     sqlite3_wal_autocheckpoint(db.handle(), 20000);
     for (int i = 0; i < kTrades; ++i) {
         const qint64 day = dayIds[size_t(i / 20) % dayIds.size()];
+        const double result = (i % 13 - 5) * 1.25;
         db.run(begin);
-        sqlite3_bind_double(sum, 1, 0);
+        sqlite3_bind_double(sum, 1, result);
         sqlite3_bind_int64(sum, 2, day);
         db.run(sum);
         sqlite3_bind_int64(ins, 1, day);
+        sqlite3_bind_double(ins, 2, result);
         db.run(ins);
         db.run(commit);
     }
@@ -174,8 +176,8 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
                 return r;
             }
         }
+        // Its trades stay, as the import's do: both write into a journal that grows.
         const double f = timeMs([&] { commitEachTrade(db, dayIds); });
-        db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (i == 0) continue;  // warm-up
         ours.push_back(o);
         limit.push_back(l);
