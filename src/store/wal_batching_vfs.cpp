@@ -60,6 +60,13 @@ int takeDeferred(File* f) {
     return rc;
 }
 
+// A log about to be read, synced, cut or measured: what it gathered goes out first.
+int settleLog(File* f) {
+    if (!f->isLog) return SQLITE_OK;
+    if (const int rc = takeDeferred(f)) return rc;
+    return flush(f);
+}
+
 void flushLogOf(File* f) {
     if (f->log) flushOrDefer(f->log);
 }
@@ -125,10 +132,7 @@ int xClose(sqlite3_file* p) {
 
 int xRead(sqlite3_file* p, void* out, int amount, sqlite3_int64 offset) {
     File* f = self(p);
-    if (f->isLog) {
-        if (const int rc = takeDeferred(f)) return rc;
-        if (const int rc = flush(f)) return rc;
-    }
+    if (const int rc = settleLog(f)) return rc;
     return realMethods(f)->xRead(f->real, out, amount, offset);
 }
 
@@ -140,28 +144,19 @@ int xWrite(sqlite3_file* p, const void* data, int amount, sqlite3_int64 offset) 
 
 int xTruncate(sqlite3_file* p, sqlite3_int64 size) {
     File* f = self(p);
-    if (f->isLog) {
-        if (const int rc = takeDeferred(f)) return rc;
-        if (const int rc = flush(f)) return rc;
-    }
+    if (const int rc = settleLog(f)) return rc;
     return realMethods(f)->xTruncate(f->real, size);
 }
 
 int xSync(sqlite3_file* p, int flags) {
     File* f = self(p);
-    if (f->isLog) {
-        if (const int rc = takeDeferred(f)) return rc;
-        if (const int rc = flush(f)) return rc;
-    }
+    if (const int rc = settleLog(f)) return rc;
     return realMethods(f)->xSync(f->real, flags);
 }
 
 int xFileSize(sqlite3_file* p, sqlite3_int64* size) {
     File* f = self(p);
-    if (f->isLog) {
-        if (const int rc = takeDeferred(f)) return rc;
-        if (const int rc = flush(f)) return rc;
-    }
+    if (const int rc = settleLog(f)) return rc;
     return realMethods(f)->xFileSize(f->real, size);
 }
 
