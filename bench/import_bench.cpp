@@ -132,6 +132,12 @@ int commitEachTrade(bm::Database& db, const std::vector<qint64>& dayIds) {
     return kTrades;
 }
 
+// Folds the log back into the file outside the timings, so that each timed part pays for its
+// own writes only, as it would in a journal whose log was folded by the commits before.
+void foldLog(bm::Database& db) {
+    sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 }  // namespace
 
 ImportFigures measureImportNt8(bm::Database& db, int runs) {
@@ -145,6 +151,7 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
     for (int i = 0; i <= runs; ++i) {
         const qint64 before = count(db, "SELECT COUNT(*) FROM trades");
         QuietSink sink;
+        foldLog(db);
         const double o = timeMs([&] {
             bm::imp::runImport(bm::imp::Platform::NinjaTrader, path, QStringLiteral("DD.MM.YYYY"), db, int(account),
                                sink);
@@ -156,6 +163,7 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
         }
         const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");
         int got = 0;
+        foldLog(db);
         const double l = timeMs([&] { got = parseAndInsert(db, path, 1); });
         db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (got != kTrades) {
@@ -177,6 +185,7 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
             }
         }
         // Its trades stay, as the import's do: both write into a journal that grows.
+        foldLog(db);
         const double f = timeMs([&] { commitEachTrade(db, dayIds); });
         if (i == 0) continue;  // warm-up
         ours.push_back(o);

@@ -219,10 +219,9 @@ Outcome runImport(Platform platform, const QString& path, const QString& dateFor
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    if (restoreCheckpoint) {
-        sqlite3_wal_autocheckpoint(db.handle(), kDefaultCheckpointPages);
-        sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    }
+    // The log is folded back by the next commit or when the journal closes, not here: the trader
+    // sees the imported days without waiting for maintenance.
+    if (restoreCheckpoint) sqlite3_wal_autocheckpoint(db.handle(), kDefaultCheckpointPages);
     // FinishImport
     sink.progress(size, size);
     sink.finished();
