@@ -105,8 +105,7 @@ std::optional<QDate> readWithMonthName(QStringView text) {
     const QList<QStringView> parts = text.split(QLatin1Char('-'));
     if (parts.size() != 3) return std::nullopt;
     const QStringView day = parts[0].trimmed(), name = parts[1].trimmed(), year = parts[2].trimmed();
-    if (!allDigits(day) || day.size() > 2 || !allDigits(year) || year.size() > 4 || name.isEmpty())
-        return std::nullopt;
+    if (!allDigits(day) || day.size() > 2 || !allDigits(year) || year.size() > 4 || name.isEmpty()) return std::nullopt;
     const QLocale locale;
     int month = 0;
     for (int m = 1; m <= 12 && month == 0; ++m)
@@ -122,9 +121,8 @@ struct FixedRule {
     int day, month, year, yearLen;  // 1-based start positions; day and month are two characters
 };
 constexpr FixedRule kFixed[] = {
-    {"DD.MM.YYYY", 1, 4, 7, 4}, {"MM.DD.YYYY", 4, 1, 7, 4}, {"DD/MM/YYYY", 1, 4, 7, 4},
-    {"MM/DD/YYYY", 4, 1, 7, 4}, {"YYYY-MM-DD", 9, 6, 1, 4}, {"YYYYMMDD", 7, 5, 1, 4},
-    {"DDMMYYYY", 1, 3, 5, 4},   {"MMDDYYYY", 3, 1, 5, 4},
+    {"DD.MM.YYYY", 1, 4, 7, 4}, {"MM.DD.YYYY", 4, 1, 7, 4}, {"DD/MM/YYYY", 1, 4, 7, 4}, {"MM/DD/YYYY", 4, 1, 7, 4},
+    {"YYYY-MM-DD", 9, 6, 1, 4}, {"YYYYMMDD", 7, 5, 1, 4},   {"DDMMYYYY", 1, 3, 5, 4},   {"MMDDYYYY", 3, 1, 5, 4},
 };
 
 // Exports in some regional settings drop the leading zeros (2/7/2025): split at the separators.

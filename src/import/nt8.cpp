@@ -1,9 +1,59 @@
 #include "import/nt8.h"
 
 #include "import/fields.h"
+#include "import/read_ahead.h"
 #include "import/text_lines.h"
 
 namespace bm::imp {
+
+namespace {
+
+// One line as the worker read it: the trade, or the message that stops the run at it.
+struct Nt8Row {
+    qint64 position = 0;
+    QString stop;
+    QDate date;
+    ImportedTrade trade;
+    double exit = 0;
+};
+
+Nt8Row parseNt8Line(const QString& line, qint64 n, QChar delimiter, const QString& dateFormat) {
+    Nt8Row r;
+    // The columns are views into the line: a row costs no copies until a message needs one.
+    const QList<QStringView> f = QStringView(line).split(delimiter);
+    auto at = [&](const char* text, QStringView shown) {
+        r.stop = QLatin1String(text) + QString::number(n) + QStringLiteral(": ") + shown.toString();
+        return std::move(r);
+    };
+    if (f.size() < 15) return at("Invalid CSV line at row ", line);
+    const QStringView dateText = TextBeforeBlank(f[8]);
+    const std::optional<QDate> date = ParseImportDate(dateText, dateFormat);
+    if (!date) return at("Invalid date format at row ", dateText);
+    const QChar sep = DetectDecimalSeparator(f[6]);
+    if (sep.isNull()) return at("Could not locate decimal separator in row ", f[6]);
+    ImportedTrade& t = r.trade;
+    t.market = TextBeforeBlank(f[1]).toString();
+    const auto entry = ReadNumber(f[6], sep);
+    if (!entry) return at("Invalid price format at row ", f[6]);
+    const auto exit = ReadNumber(f[7], sep);
+    if (!exit) return at("Invalid price format at row ", f[7]);
+    const auto profit = ReadNumber(f[12], sep);
+    if (!profit) return at("Invalid profit format at row ", f[12]);
+    const auto fees = ReadNumber(f[14], sep);
+    if (!fees) return at("Invalid fees format at row ", f[14]);
+    const auto qty = ToWholeNumber(f[5].trimmed());
+    if (!qty) return at("Invalid integer in Qty field at row ", f[5]);
+    t.isLong = f[4].trimmed().compare(QLatin1String("LONG"), Qt::CaseInsensitive) == 0;
+    t.priceEntry = *entry;
+    t.sumTotal = *profit;
+    t.sumFees = *fees;
+    t.contracts = *qty;
+    r.date = *date;
+    r.exit = *exit;
+    return r;
+}
+
+}  // namespace
 
 Outcome ImportNT8(ImportRun& run, TextLines& lines, const QString& dateFormat) {
     ImportSink& sink = run.sink();
@@ -11,57 +61,38 @@ Outcome ImportNT8(ImportRun& run, TextLines& lines, const QString& dateFormat) {
         sink.warning(text);
         return Outcome::Stopped;
     };
-    QString header, line;
-    if (!lines.next(header) || !lines.next(line)) return stop(QStringLiteral("CSV file is empty or has no data!"));
+    QString header;
+    if (!lines.next(header)) return stop(QStringLiteral("CSV file is empty or has no data!"));
     QChar delimiter;
-    if (header.contains(QLatin1Char(';')))
+    if (header.contains(QLatin1Char(';'))) {
         delimiter = QLatin1Char(';');
-    else if (header.contains(QLatin1Char(',')))
+    } else if (header.contains(QLatin1Char(','))) {
         delimiter = QLatin1Char(',');
-    else
+    } else {
+        QString line;
+        if (!lines.next(line)) return stop(QStringLiteral("CSV file is empty or has no data!"));
         return stop(QStringLiteral("Unknown CSV delimiter!"));
+    }
 
-    qint64 n = 1;
+    const qint64 size = lines.size();
+    ReadAhead<Nt8Row> rows(lines, [delimiter, &dateFormat](const QString& line, qint64 n) {
+        return parseNt8Line(line, n, delimiter, dateFormat);
+    });
+    Nt8Row r;
+    if (!rows.next(r)) return stop(QStringLiteral("CSV file is empty or has no data!"));
     do {
-        sink.progress(lines.bytesRead(), lines.size());
+        sink.progress(r.position, size);
         sink.processEvents();
-        // The columns are views into the line: a row costs no copies until a message needs one.
-        const QList<QStringView> f = QStringView(line).split(delimiter);
-        auto at = [&](const char* text, QStringView shown) {
-            return stop(QLatin1String(text) + QString::number(n) + QStringLiteral(": ") + shown.toString());
-        };
-        if (f.size() < 15) return at("Invalid CSV line at row ", line);
-        const QStringView dateText = TextBeforeBlank(f[8]);
-        const std::optional<QDate> date = ParseImportDate(dateText, dateFormat);
-        if (!date) return at("Invalid date format at row ", dateText);
-        const QChar sep = DetectDecimalSeparator(f[6]);
-        if (sep.isNull()) return at("Could not locate decimal separator in row ", f[6]);
-        ImportedTrade t;
-        t.market = TextBeforeBlank(f[1]).toString();
-        const auto entry = ReadNumber(f[6], sep);
-        if (!entry) return at("Invalid price format at row ", f[6]);
-        const auto exit = ReadNumber(f[7], sep);
-        if (!exit) return at("Invalid price format at row ", f[7]);
-        const auto profit = ReadNumber(f[12], sep);
-        if (!profit) return at("Invalid profit format at row ", f[12]);
-        const auto fees = ReadNumber(f[14], sep);
-        if (!fees) return at("Invalid fees format at row ", f[14]);
-        const auto qty = ToWholeNumber(f[5].trimmed());
-        if (!qty) return at("Invalid integer in Qty field at row ", f[5]);
-        t.isLong = f[4].trimmed().compare(QLatin1String("LONG"), Qt::CaseInsensitive) == 0;
+        if (!r.stop.isEmpty()) return stop(r.stop);
+        ImportedTrade& t = r.trade;
         const ImportRun::TickSize tick =
             run.LookUpTickSize(t.market, QStringLiteral(" was not found. Number of ticks cannot be calculated"));
         if (tick.stop) return Outcome::Stopped;
-        if (tick.found && tick.size == 0)
-            return stop(QStringLiteral("Tick value is zero for market: ") + t.market);
-        t.ticks = tick.found ? TicksFromDifference(t.isLong ? *exit - *entry : *entry - *exit, tick.size) : 0;
-        t.priceEntry = *entry;
-        t.sumTotal = *profit;
-        t.sumFees = *fees;
-        t.contracts = *qty;
-        run.StoreImportedTrade(*date, t);
-        ++n;
-    } while (lines.next(line));
+        if (tick.found && tick.size == 0) return stop(QStringLiteral("Tick value is zero for market: ") + t.market);
+        t.ticks =
+            tick.found ? TicksFromDifference(t.isLong ? r.exit - t.priceEntry : t.priceEntry - r.exit, tick.size) : 0;
+        run.StoreImportedTrade(r.date, t);
+    } while (rows.next(r));
     return Outcome::Completed;
 }
 

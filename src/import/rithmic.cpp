@@ -1,53 +1,62 @@
 #include "import/rithmic.h"
 
 #include "import/fields.h"
+#include "import/read_ahead.h"
 #include "import/text_lines.h"
 
 namespace bm::imp {
 
-Outcome ImportRithmic(ImportRun& run, TextLines& lines) {
-    ImportSink& sink = run.sink();
-    const QChar dot = QLatin1Char('.');
+namespace {
+
+// One line as the worker read it: a trade, a message to show before going on, or nothing.
+struct RithmicRow {
+    qint64 position = 0;
+    QString warning;
+    bool isTrade = false;
+    QString lookUp;  // the market whose tick size the trade needs, empty without a contract line
+    QDate date;
+    ImportedTrade trade;
+    double entry = 0, exit = 0;
+};
+
+// The worker's reading state: whether the trade lines have begun and the current contract.
+struct RithmicReader {
     QString market;
     bool inTrades = false;
-    QString line;
-    while (lines.next(line)) {
-        sink.progress(lines.bytesRead(), lines.size());
-        sink.processEvents();
+
+    RithmicRow parse(const QString& line) {
+        RithmicRow r;
         const QStringList f = SplitCsv(line);
-        if (f.isEmpty()) continue;
+        if (f.isEmpty()) return r;
         // A cut-off trade line reads its missing columns as empty.
         auto col = [&](int i) { return i < f.size() ? f[i] : QString(); };
         const QString first = f[0];
         if (first.compare(QLatin1String("Trade Date"), Qt::CaseInsensitive) == 0) {
             inTrades = true;
-            continue;
+            return r;
         }
         if (first.size() >= 4 && first.size() <= 7) {
             market = first.chopped(2);
-            continue;
+            return r;
         }
-        if (first.size() < 8 || !inTrades || !ToWholeNumber(first.left(8))) continue;
+        if (first.size() < 8 || !inTrades || !ToWholeNumber(first.left(8))) return r;
 
+        const QChar dot = QLatin1Char('.');
         const QDate date(ToWholeNumber(first.mid(0, 4)).value_or(-1), ToWholeNumber(first.mid(4, 2)).value_or(-1),
                          ToWholeNumber(first.mid(6, 2)).value_or(-1));
         if (!date.isValid() || date.year() < 1) {
-            sink.warning(QStringLiteral("Invalid trade date: ") + first);
-            continue;
+            r.warning = QStringLiteral("Invalid trade date: ") + first;
+            return r;
         }
-        ImportedTrade t;
+        ImportedTrade& t = r.trade;
         t.isLong = col(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0;
         const auto entry = ToNumber(col(4), dot);
         const auto exit = ToNumber(col(8), dot);
         if (!entry || !exit) {
-            sink.warning(QStringLiteral("Error parsing prices: '%1' is not a valid floating point value")
-                             .arg(entry ? col(8) : col(4)));
-            continue;
+            r.warning = QStringLiteral("Error parsing prices: '%1' is not a valid floating point value")
+                            .arg(entry ? col(8) : col(4));
+            return r;
         }
-        const ImportRun::TickSize tick = run.LookUpTickSize(
-            market, QStringLiteral(" was not found. Number of ticks for each trade cannot be calculated"));
-        if (tick.stop) return Outcome::Stopped;
-        t.ticks = TicksFromDifference(t.isLong ? *exit - *entry : *entry - *exit, tick.size);
         if (f.size() >= 14) {
             const auto result = ToNumber(col(13), dot), fees = ToNumber(col(12), dot);
             if (result && fees) {
@@ -57,11 +66,40 @@ Outcome ImportRithmic(ImportRun& run, TextLines& lines) {
         }
         if (!t.sumFees) t.sumFees = 0.0;
         t.contracts = f.size() >= 11 ? ToWholeNumber(col(10)).value_or(1) : 1;
+        // Without a contract line the first trade asks for an empty market; the trades are
+        // filed under "Rithmic" from then on.
+        r.lookUp = market;
         if (market.isEmpty()) market = QStringLiteral("Rithmic");
         t.market = market;
         t.priceEntry = *entry;
         t.priceTargetScalp = *exit;
-        run.StoreImportedTrade(date, t);
+        r.isTrade = true;
+        r.date = date;
+        r.entry = *entry;
+        r.exit = *exit;
+        return r;
+    }
+};
+
+}  // namespace
+
+Outcome ImportRithmic(ImportRun& run, TextLines& lines) {
+    ImportSink& sink = run.sink();
+    const qint64 size = lines.size();
+    RithmicReader reader;
+    ReadAhead<RithmicRow> rows(lines, [&reader](const QString& line, qint64) { return reader.parse(line); });
+    RithmicRow r;
+    while (rows.next(r)) {
+        sink.progress(r.position, size);
+        sink.processEvents();
+        if (!r.warning.isEmpty()) sink.warning(r.warning);
+        if (!r.isTrade) continue;
+        const ImportRun::TickSize tick = run.LookUpTickSize(
+            r.lookUp, QStringLiteral(" was not found. Number of ticks for each trade cannot be calculated"));
+        if (tick.stop) return Outcome::Stopped;
+        ImportedTrade& t = r.trade;
+        t.ticks = TicksFromDifference(t.isLong ? r.exit - r.entry : r.entry - r.exit, tick.size);
+        run.StoreImportedTrade(r.date, t);
     }
     return Outcome::Completed;
 }

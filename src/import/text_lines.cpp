@@ -7,7 +7,7 @@ namespace bm::imp {
 namespace {
 constexpr qint64 kChunk = 1 << 16;
 constexpr qsizetype kMaxLine = 1 << 20;
-}
+}  // namespace
 
 TextLines::TextLines(const QString& path) : file_(path) {
     if (!file_.open(QIODevice::ReadOnly))
@@ -72,8 +72,7 @@ bool TextLines::next(QString& line) {
             return true;
         }
         // No line is that long in a trade export; refusing it keeps memory bounded on any file.
-        if (i - pos_ > kMaxLine)
-            throw Error(QStringLiteral("Line too long in file \"%1\"").arg(file_.fileName()));
+        if (i - pos_ > kMaxLine) throw Error(QStringLiteral("Line too long in file \"%1\"").arg(file_.fileName()));
         scan_ = i - pos_;  // fill() drops what lies before pos_
         fill();
     }

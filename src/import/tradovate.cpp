@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "import/fields.h"
+#include "import/read_ahead.h"
 #include "import/text_lines.h"
 #include "platform/error.h"
 
@@ -31,52 +32,70 @@ double numberOr(const QString& text, QChar sep, double def) {
     return ToNumber(NormalizeNumberText(text, sep), sep).value_or(def);
 }
 
+// One line as the worker read it: the trade, or the message that stops the run at it.
+struct TradovateRow {
+    qint64 position = 0;
+    QString stop;
+    QDate date;
+    ImportedTrade trade;
+};
+
+TradovateRow parseTradovateLine(const QString& line, qint64 n) {
+    TradovateRow r;
+    const QStringList f = SplitCsv(line);
+    if (f.size() < 12) {
+        r.stop = QStringLiteral("Invalid CSV line at row ") + QString::number(n) + QStringLiteral(": ") + line;
+        return r;
+    }
+    const QTime buyTime = TimeOfDayFromTail(f[10]);
+    const QTime sellTime = TimeOfDayFromTail(f[11]);
+    const QString dateText = TextBeforeBlank(f[10]);
+    const std::optional<QDate> date = ParseImportDate(dateText, QStringLiteral("MM/DD/YYYY"));
+    if (!date) {
+        r.stop = QStringLiteral("Invalid date format: ") + dateText;
+        return r;
+    }
+    // The whole stamps decide, so a trade that crosses midnight keeps its direction; equal
+    // stamps count as short, and an unreadable sell date leaves the times of day alone.
+    bool isLong = sellTime > buyTime;
+    if (const auto sellDate = ParseImportDate(TextBeforeBlank(f[11]), QStringLiteral("MM/DD/YYYY")))
+        isLong = std::pair(*sellDate, sellTime) > std::pair(*date, buyTime);
+    const QChar sep = DetectDecimalSeparator(f[7]);
+    if (sep.isNull()) {
+        r.stop = QStringLiteral("Could not locate decimal separator in row ") + QString::number(n) +
+                 QStringLiteral(": ") + f[7];
+        return r;
+    }
+    const double buy = numberOr(f[7], sep, 0), sell = numberOr(f[8], sep, 0);
+    ImportedTrade& t = r.trade;
+    t.market = f[0].chopped(std::min<qsizetype>(2, f[0].size()));
+    t.isLong = isLong;
+    t.priceEntry = isLong ? buy : sell;
+    t.priceTargetScalp = isLong ? sell : buy;
+    t.sumTotal = numberOr(f[9], sep, 0);
+    t.contracts = ToWholeNumber(f[6]).value_or(0);
+    t.ticks = TicksFromDifference(sell - buy, numberOr(f[3], sep, 1));
+    r.date = *date;
+    return r;
+}
+
 }  // namespace
 
 Outcome ImportTradovate(ImportRun& run, TextLines& lines) {
     ImportSink& sink = run.sink();
-    QString line;
-    if (!lines.next(line)) return Outcome::Completed;  // not even a header: nothing to read
-    qint64 n = 0;
-    while (lines.next(line)) {
-        ++n;
-        sink.progress(lines.bytesRead(), lines.size());
+    QString header;
+    if (!lines.next(header)) return Outcome::Completed;  // not even a header: nothing to read
+    const qint64 size = lines.size();
+    ReadAhead<TradovateRow> rows(lines, parseTradovateLine);
+    TradovateRow r;
+    while (rows.next(r)) {
+        sink.progress(r.position, size);
         sink.processEvents();
-        const QString row = QString::number(n);
-        const QStringList f = SplitCsv(line);
-        if (f.size() < 12) {
-            sink.warning(QStringLiteral("Invalid CSV line at row ") + row + QStringLiteral(": ") + line);
+        if (!r.stop.isEmpty()) {
+            sink.warning(r.stop);
             return Outcome::Stopped;
         }
-        const QTime buyTime = TimeOfDayFromTail(f[10]);
-        const QTime sellTime = TimeOfDayFromTail(f[11]);
-        const QString dateText = TextBeforeBlank(f[10]);
-        const std::optional<QDate> date = ParseImportDate(dateText, QStringLiteral("MM/DD/YYYY"));
-        if (!date) {
-            sink.warning(QStringLiteral("Invalid date format: ") + dateText);
-            return Outcome::Stopped;
-        }
-        // The whole stamps decide, so a trade that crosses midnight keeps its direction; equal
-        // stamps count as short, and an unreadable sell date leaves the times of day alone.
-        bool isLong = sellTime > buyTime;
-        if (const auto sellDate = ParseImportDate(TextBeforeBlank(f[11]), QStringLiteral("MM/DD/YYYY")))
-            isLong = std::pair(*sellDate, sellTime) > std::pair(*date, buyTime);
-        const QChar sep = DetectDecimalSeparator(f[7]);
-        if (sep.isNull()) {
-            sink.warning(QStringLiteral("Could not locate decimal separator in row ") + row + QStringLiteral(": ") +
-                         f[7]);
-            return Outcome::Stopped;
-        }
-        const double buy = numberOr(f[7], sep, 0), sell = numberOr(f[8], sep, 0);
-        ImportedTrade t;
-        t.market = f[0].chopped(std::min<qsizetype>(2, f[0].size()));
-        t.isLong = isLong;
-        t.priceEntry = isLong ? buy : sell;
-        t.priceTargetScalp = isLong ? sell : buy;
-        t.sumTotal = numberOr(f[9], sep, 0);
-        t.contracts = ToWholeNumber(f[6]).value_or(0);
-        t.ticks = TicksFromDifference(sell - buy, numberOr(f[3], sep, 1));
-        run.StoreImportedTrade(*date, t);
+        run.StoreImportedTrade(r.date, r.trade);
     }
     return Outcome::Completed;
 }
