@@ -73,7 +73,12 @@ sqlite3_stmt* ImportRun::statement(sqlite3_stmt*& kept, const char* sql) {
 }
 
 ImportRun::TickSize ImportRun::LookUpTickSize(const QString& code, const QString& notFoundText) {
-    if (const auto known = tickSizes_.constFind(code); known != tickSizes_.constEnd()) return *known;
+    if (code == lastTickCode_ && !lastTickCode_.isNull()) return lastTick_;
+    if (const auto known = tickSizes_.constFind(code); known != tickSizes_.constEnd()) {
+        lastTickCode_ = code;
+        lastTick_ = *known;
+        return *known;
+    }
     sqlite3_stmt* stmt = db_.prepare(QStringLiteral("SELECT * FROM markets WHERE TickId = :TickId"));
     bindText(db_, stmt, ":TickId", code);
     const int rc = sqlite3_step(stmt);
@@ -166,9 +171,12 @@ void ImportRun::StoreImportedTrade(const QDate& date, const ImportedTrade& t) {
     sqlite3_stmt* ins = statement(insertTrade_,
                                   "INSERT INTO trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, "
                                   "LongOrShort, TicksScalp, ContScalp, SumFees) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const QByteArray market = t.market.toUtf8();
+    if (t.market != lastMarket_ || lastMarket_.isNull()) {
+        lastMarket_ = t.market;
+        lastMarketText_ = t.market.toUtf8();
+    }
     sqlite3_bind_int64(ins, 1, dayId);
-    sqlite3_bind_text(ins, 2, market.constData(), int(market.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 2, lastMarketText_.constData(), int(lastMarketText_.size()), SQLITE_TRANSIENT);
     sqlite3_bind_double(ins, 3, t.priceEntry);
     bindOptional(ins, 4, t.priceTargetScalp);
     sqlite3_bind_double(ins, 5, t.sumTotal);

@@ -81,6 +81,10 @@ private:
     // A run writes thousands of trades into a handful of days and markets: what it looked up
     // once it keeps, and its statements stay prepared for the whole run.
     QHash<QString, TickSize> tickSizes_;
+    QString lastTickCode_;  // most exports hold one market: the line before's answer is this one's
+    TickSize lastTick_;
+    QString lastMarket_;
+    QByteArray lastMarketText_;
     QDate lastDate_;
     QByteArray lastDateText_;
     qint64 lastDayId_ = -1;
