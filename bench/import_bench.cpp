@@ -114,7 +114,7 @@ int commitEachTrade(bm::Database& db, const std::vector<qint64>& dayIds) {
     sqlite3_stmt* ins = db.prepare(QStringLiteral(
         "INSERT INTO trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, LongOrShort, TicksScalp, "
         "ContScalp, SumFees) VALUES (?, 'MES', 4500.25, NULL, ?, 1, 5, 1, 0.62)"));
-    // The log is folded back as seldom as during an import, and not at the end: a lower bound.
+    // The log is folded back as seldom as during an import: a lower bound.
     sqlite3_wal_autocheckpoint(db.handle(), 20000);
     for (int i = 0; i < kTrades; ++i) {
         const qint64 day = dayIds[size_t(i / 20) % dayIds.size()];
