@@ -204,8 +204,13 @@ int xShmMap(sqlite3_file* p, int region, int size, int extend, void volatile** o
 int xShmLock(sqlite3_file* p, int offset, int n, int flags) {
     File* f = self(p);
     if (f->log) {
-        if (const int rc = flush(f->log)) return rc;
-        if (const int rc = takeDeferred(f->log)) return rc;
+        // A lock is always given back; a failure to write then waits for the log's next call.
+        if (flags & SQLITE_SHM_UNLOCK) {
+            flushOrDefer(f->log);
+        } else {
+            if (const int rc = flush(f->log)) return rc;
+            if (const int rc = takeDeferred(f->log)) return rc;
+        }
     }
     return realMethods(f)->xShmLock(f->real, offset, n, flags);
 }
