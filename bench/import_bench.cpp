@@ -46,8 +46,9 @@ qint64 count(bm::Database& db, const char* sql) {
 void writeExport(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return;
-    f.write("Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;Exit time;"
-            "Entry name;Exit name;Profit;Cum. net profit;Commission;MAE;MFE;ETD;Bars;\r\n");
+    f.write(
+        "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;Exit time;"
+        "Entry name;Exit name;Profit;Cum. net profit;Commission;MAE;MFE;ETD;Bars;\r\n");
     QDate day(2025, 1, 1);
     for (int i = 0; i < kTrades; ++i) {
         if (i % 20 == 0) {
@@ -57,7 +58,9 @@ void writeExport(const QString& path) {
         const int ticks = i % 13 - 5;
         const double entry = 4500.25 + (i % 40) * 0.25;
         const QString line =
-            QStringLiteral("%1;MES 03-25;Sim101;;%2;%3;%4;%5;%6 10:%7:04;%6 10:%7:59;Entry;Exit;%8 $;0 $;0,62 $;0 $;0 $;0 $;3;\r\n")
+            QStringLiteral(
+                "%1;MES 03-25;Sim101;;%2;%3;%4;%5;%6 10:%7:04;%6 10:%7:59;Entry;Exit;%8 $;0 $;0,62 $;0 $;0 $;0 "
+                "$;3;\r\n")
                 .arg(i + 1)
                 .arg(i % 2 ? QStringLiteral("Long") : QStringLiteral("Short"))
                 .arg(1 + i % 3)
@@ -110,7 +113,8 @@ int parseAndInsert(bm::Database& db, const QString& path, qint64 dayId) {
 int commitEachTrade(bm::Database& db, const std::vector<qint64>& dayIds) {
     sqlite3_stmt* begin = db.prepare(QStringLiteral("BEGIN IMMEDIATE"));
     sqlite3_stmt* commit = db.prepare(QStringLiteral("COMMIT"));
-    sqlite3_stmt* sum = db.prepare(QStringLiteral("UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ? WHERE IdNoDays = ?"));
+    sqlite3_stmt* sum =
+        db.prepare(QStringLiteral("UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ? WHERE IdNoDays = ?"));
     sqlite3_stmt* ins = db.prepare(QStringLiteral(
         "INSERT INTO trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, LongOrShort, TicksScalp, "
         "ContScalp, SumFees) VALUES (?, 'MES', 4500.25, NULL, ?, 1, 5, 1, 0.62)"));
@@ -140,8 +144,45 @@ void foldLog(bm::Database& db) {
 
 }  // namespace
 
+namespace {
+
+// The import case writes some 200,000 trades over its runs; the cases after it measure the
+// journal as it was, not one of several times as many trades.
+class JournalRestore {
+public:
+    explicit JournalRestore(bm::Database& db)
+        : db_(db),
+          maxTrade_(count(db, "SELECT IFNULL(MAX(IdNoTrade), 0) FROM trades")),
+          maxDay_(count(db, "SELECT IFNULL(MAX(IdNoDays), 0) FROM days")) {
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.bench_day_sums"));
+        db_.exec(QStringLiteral("CREATE TEMP TABLE bench_day_sums AS SELECT IdNoDays, SumTrades FROM days"));
+    }
+    ~JournalRestore() {
+        try {
+            bm::Database::Transaction tx(db_);
+            db_.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxTrade_});
+            db_.exec(QStringLiteral("DELETE FROM days WHERE IdNoDays > ?"), {maxDay_});
+            db_.exec(
+                QStringLiteral("UPDATE days SET SumTrades = (SELECT b.SumTrades FROM temp.bench_day_sums b "
+                               "WHERE b.IdNoDays = days.IdNoDays) WHERE SumTrades IS NOT (SELECT b.SumTrades "
+                               "FROM temp.bench_day_sums b WHERE b.IdNoDays = days.IdNoDays)"));
+            tx.commit();
+            db_.exec(QStringLiteral("DROP TABLE temp.bench_day_sums"));
+            foldLog(db_);
+        } catch (...) {
+        }
+    }
+
+private:
+    bm::Database& db_;
+    qint64 maxTrade_, maxDay_;
+};
+
+}  // namespace
+
 ImportFigures measureImportNt8(bm::Database& db, int runs) {
     ImportFigures r;
+    const JournalRestore restore(db);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/trades.csv");
     writeExport(path);
@@ -158,7 +199,8 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
         });
         const qint64 added = count(db, "SELECT COUNT(*) FROM trades") - before;
         if (!sink.shown.isEmpty() || added != kTrades) {
-            r.failure = QStringLiteral("the import wrote %1 of %2 trades; shown: %3").arg(added).arg(kTrades).arg(sink.shown);
+            r.failure =
+                QStringLiteral("the import wrote %1 of %2 trades; shown: %3").arg(added).arg(kTrades).arg(sink.shown);
             return r;
         }
         const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");

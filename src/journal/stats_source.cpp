@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QStringList>
+#include <iterator>
 
 #include "journal/daylist_query.h"
 
@@ -18,20 +19,55 @@ QString text(sqlite3_stmt* st, int c) {
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, c)) : QString();
 }
 
-// Reads the columns of kTradeColumns into the map; steps the statement to its end.
+// Setups and markets repeat on nearly every trade: one shared copy of each text keeps decades of
+// trades in a fraction of the memory.
+class TextPool {
+public:
+    QString text(sqlite3_stmt* st, int c) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        if (!p) return QString();
+        const int n = sqlite3_column_bytes(st, c);
+        if (const auto known = pool_.constFind(QByteArray::fromRawData(p, n)); known != pool_.cend()) return *known;
+        const QString s = QString::fromUtf8(p, n);
+        pool_.insert(QByteArray(p, n), s);
+        return s;
+    }
+
+private:
+    QHash<QByteArray, QString> pool_;
+};
+
+// Reads the columns of kTradeColumns into the map; steps the statement to its end. A day's trades
+// arrive together and are stored without the spare room of a growing list.
 void collectTrades(Database& db, sqlite3_stmt* st, QHash<qint64, std::vector<StatsTrade>>& out) {
+    TextPool pool;
+    std::vector<StatsTrade> day;
+    qint64 dayId = 0;
+    auto keep = [&] {
+        if (day.empty()) return;
+        std::vector<StatsTrade>& kept = out[dayId];
+        kept.reserve(kept.size() + day.size());
+        std::move(day.begin(), day.end(), std::back_inserter(kept));
+        day.clear();
+    };
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(st, 0);
+        if (id != dayId) {
+            keep();
+            dayId = id;
+        }
         StatsTrade t;
         t.ticksScalp = sqlite3_column_int64(st, 1);
         t.ticksRunner = sqlite3_column_int64(st, 2);
         t.contScalp = sqlite3_column_int64(st, 3);
         t.contRunner = sqlite3_column_int64(st, 4);
         t.sumTotal = sqlite3_column_double(st, 5);
-        t.setup = text(st, 6);
-        t.market = text(st, 7);
-        out[sqlite3_column_int64(st, 0)].push_back(std::move(t));
+        t.setup = pool.text(st, 6);
+        t.market = pool.text(st, 7);
+        day.push_back(std::move(t));
     }
+    keep();
     if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
         db.fail();
@@ -87,7 +123,8 @@ std::vector<StatsDay> readStatsDays(Database& db, const StatsFilter& f) {
     QString cond = where.join(QStringLiteral(" AND "));
     // The tag filter's own fragment names the column bare; it is the days' Tags here.
     if (!f.tagFilterText.trimmed().isEmpty())
-        cond += QString(tagFilterCondition(f.tagFilterText)).replace(QLatin1String("INSTR(Tags,"), QLatin1String("INSTR(d.Tags,"));
+        cond += QString(tagFilterCondition(f.tagFilterText))
+                    .replace(QLatin1String("INSTR(Tags,"), QLatin1String("INSTR(d.Tags,"));
 
     auto bindAll = [&](sqlite3_stmt* st) {
         for (int i = 0; i < args.size(); ++i) bindValue(st, i + 1, args[i]);
