@@ -4,12 +4,14 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <vector>
 
 #include "bench_stats.h"
 #include "import/fields.h"
 #include "import/import_run.h"
 #include "import/text_lines.h"
+#include "platform/error.h"
 #include "store/database.h"
 
 namespace bench {
@@ -169,7 +171,9 @@ public:
             tx.commit();
             db_.exec(QStringLiteral("DROP TABLE temp.bench_day_sums"));
             foldLog(db_);
-        } catch (...) {
+        } catch (const bm::Error& e) {
+            // The figures after this case would describe another journal: say so beside them.
+            std::fprintf(stderr, "import_nt8: the journal could not be put back: %s\n", qPrintable(e.text()));
         }
     }
 
