@@ -12,6 +12,7 @@ struct sqlite3_stmt;
 
 namespace bm {
 class Database;
+class ImportRecorder;
 }
 
 namespace bm::imp {
@@ -28,6 +29,8 @@ public:
     virtual void warning(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
     virtual bool confirmOkCancel(const QString& text) = 0;  // true on OK
+    // Yes, No or Cancel (nothing); a sink that cannot ask answers Cancel.
+    virtual std::optional<bool> confirmYesNoCancel(const QString&) { return std::nullopt; }
     // The run ended (completed or stopped): show the new days and sums.
     virtual void finished() = 0;
 };
@@ -44,6 +47,11 @@ struct ImportedTrade {
     qint64 ticks = 0;
     qint64 contracts = 0;
     std::optional<double> sumFees;
+    // Kept beside the trade in the import history: who it is in the export, and what the export
+    // says of it that the journal's columns do not hold.
+    quint64 identity = 0;
+    QString entryTime, exitTime;
+    std::optional<double> mae, mfe;
 };
 
 class ImportRun {
@@ -66,6 +74,13 @@ public:
     // itself, so no crash can leave a sum without its trade or a trade outside its sum.
     void StoreImportedTrade(const QDate& date, const ImportedTrade& trade);
 
+    // The day list's sort, which decides among several days of one date (descending by default).
+    void setDayListAscending(bool on) { dayListAscending_ = on; }
+    // Where the run's trades and new days are recorded, in the transaction that writes them.
+    void setRecorder(ImportRecorder* recorder) { recorder_ = recorder; }
+    // Per identity, how many of its first trades in the file are not written again.
+    void skipDuplicates(const QHash<quint64, qint64>& inJournal) { skip_ = inJournal; }
+
     ImportSink& sink() { return sink_; }
     int account() const { return account_; }
 
@@ -78,6 +93,9 @@ private:
     int account_;
     ImportSink& sink_;
     bool continueWithoutMarket_ = false;
+    bool dayListAscending_ = false;
+    ImportRecorder* recorder_ = nullptr;
+    QHash<quint64, qint64> skip_;
     // A run writes thousands of trades into a handful of days and markets: what it looked up
     // once it keeps, and its statements stay prepared for the whole run.
     QHash<QString, TickSize> tickSizes_;
@@ -97,8 +115,24 @@ private:
 
 // Reads the file with the platform's importer: the rows, the stop or completion message, and
 // FinishImport at the end in every case. An error no importer rule catches ends the run like a
-// stop, with its own text.
+// stop, with its own text. Of several days of one date, the first in the day list's order (its
+// sort ascending or descending) takes the trades.
+//
+// Every run is recorded with the trades it stores. Before writing, a run looks for the file's
+// trades among those the account imported before; when there are some, `duplicates` answers the
+// question whether to import them again, or the sink is asked (Yes: all, No: the others, Cancel:
+// none, and the run is recorded as cancelled with nothing stored).
+enum class Duplicates { Ask, Skip, Again };
+struct ImportOptions {
+    QString dateFormat;
+    int account = 0;
+    bool dayListAscending = false;
+    Duplicates duplicates = Duplicates::Ask;
+};
+Outcome runImport(Platform platform, const QString& path, const ImportOptions& options, Database& db, ImportSink& sink);
 Outcome runImport(Platform platform, const QString& path, const QString& dateFormat, Database& db, int account,
-                  ImportSink& sink);
+                  ImportSink& sink, bool dayListAscending = false);
+// "ninjatrader", "tradovate", "rithmic": the platform's name in the history.
+QString platformKey(Platform platform);
 
 }  // namespace bm::imp

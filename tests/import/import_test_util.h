@@ -28,6 +28,7 @@ class RecordingSink final : public bm::imp::ImportSink {
 public:
     QStringList shown;             // "warning: ...", "information: ...", "error: ...", "okcancel: ..."
     std::deque<bool> answers;      // OK / Cancel; Cancel when empty
+    std::deque<std::optional<bool>> choices;  // Yes / No / Cancel (nothing); Cancel when empty
     int finishedCalls = 0;
     qint64 lastPosition = -1, lastMaximum = -1;
     int progressCalls = 0;
@@ -48,6 +49,13 @@ public:
         const bool a = answers.front();
         answers.pop_front();
         return a;
+    }
+    std::optional<bool> confirmYesNoCancel(const QString& t) override {
+        shown << "yesnocancel: " + t;
+        if (choices.empty()) return std::nullopt;
+        const std::optional<bool> c = choices.front();
+        choices.pop_front();
+        return c;
     }
     void finished() override { ++finishedCalls; }
 };

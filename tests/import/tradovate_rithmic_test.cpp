@@ -43,30 +43,57 @@ TEST(ImportTradovate, RowRulesAndStops) {
     };
     const Case cases[] = {
         {"short row", "MESH5,-2,0\r\n", {"warning: Invalid CSV line at row 2: MESH5,-2,0"}, {}},
-        {"empty row", "\r\n", {"warning: Invalid CSV line at row 2: "}, {}},
-        {"bad date", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,2025-02-27 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"warning: Invalid date format: 2025-02-27"}, {}},
-        {"no separator", "MESH5,-2,0,0.25,1,2,1,4500,4501.50,$6.25,02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"warning: Could not locate decimal separator in row 2: 4500"}, {}},
-        {"12-hour clock", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 09:31:04 AM,02/27/2025 09:35:10,4m\r\n",
-         {"error: 'AM' is not a valid integer value"}, {}},
-        {"impossible time", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 25:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"error: Invalid argument to time encode"}, {}},
-        {"defaults", "MESH5,-2,0,x,1,2,two,4500.25,abc,n/a,02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"information: Import complete"}, "2025-02-27|MES|4500.25|0|0|1|-4500|0|"},
-        {"tick size 0", "MESH5,-2,0,0,1,2,1,4500.25,4501.50,\"$(1,000.50)\",02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"information: Import complete"}, "2025-02-27|MES|4500.25|4501.5|0|1|0|1|"},
-        {"parenthesised loss", "MESH5,-2,0,0.25,1,2,1,4500.25,4500.00,$(1.25),02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"information: Import complete"}, "2025-02-27|MES|4500.25|4500|-1.25|1|-1|1|"},
-        {"same second", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 09:31:04,02/27/2025 09:31:04,0s\r\n",
-         {"information: Import complete"}, "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|"},
-        {"unreadable sell date", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 23:59:58,tomorrow 00:00:03,0s\r\n",
-         {"information: Import complete"}, "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|"},
+        {"empty rows", "\r\n \r\n", {"information: Import complete"}, {}},
+        {"bad date",
+         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,2025-02-27 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"warning: Invalid date format: 2025-02-27"},
+         {}},
+        {"no separator",
+         "MESH5,-2,0,0.25,1,2,1,n/a,4501.50,$6.25,02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"warning: Could not locate decimal separator in row 2: n/a"},
+         {}},
+        {"whole-number prices",
+         "YMZ5,0,0,1.0,1,2,1,48398,48456,$290.00,02/27/2025 17:16:38,02/27/2025 17:12:53,3m\r\n",
+         {"information: Import complete"},
+         "2025-02-27|YM|48456|48398|290|0|58|1|"},
+        {"grouped result",
+         "MESH5,-2,0,0.25,1,2,5,4500.25,4550.25,\"$1,250.00\",02/27/2025 09:31:04,02/27/2025 "
+         "09:35:10,4m\r\n",
+         {"information: Import complete"},
+         "2025-02-27|MES|4500.25|4550.25|1250|1|200|5|"},
+        {"12-hour clock",
+         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 09:31:04 AM,02/27/2025 09:35:10,4m\r\n",
+         {"error: 'AM' is not a valid integer value"},
+         {}},
+        {"impossible time",
+         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 25:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"error: Invalid argument to time encode"},
+         {}},
+        {"defaults",
+         "MESH5,-2,0,x,1,2,two,4500.25,abc,n/a,02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"information: Import complete"},
+         "2025-02-27|MES|4500.25|0|0|1|-4500|0|"},
+        {"tick size 0",
+         "MESH5,-2,0,0,1,2,1,4500.25,4501.50,\"$(1,000.50)\",02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"information: Import complete"},
+         "2025-02-27|MES|4500.25|4501.5|-1000.5|1|0|1|"},
+        {"parenthesised loss",
+         "MESH5,-2,0,0.25,1,2,1,4500.25,4500.00,$(1.25),02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"information: Import complete"},
+         "2025-02-27|MES|4500.25|4500|-1.25|1|-1|1|"},
+        {"same second",
+         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 09:31:04,02/27/2025 09:31:04,0s\r\n",
+         {"information: Import complete"},
+         "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|"},
+        {"unreadable sell date",
+         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 23:59:58,tomorrow 00:00:03,0s\r\n",
+         {"information: Import complete"},
+         "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bmtest::ImportJournal j;
-        const Outcome want = c.trade.isEmpty() ? Outcome::Stopped : Outcome::Completed;
+        const Outcome want = c.shown.last() == "information: Import complete" ? Outcome::Completed : Outcome::Stopped;
         EXPECT_EQ(j.run(Platform::Tradovate, kTradovateHeader + QByteArray(kTradovateRow) + c.secondRow), want);
         EXPECT_EQ(j.sink.shown, c.shown);
         QStringList trades{"2025-02-27|MES|4500.25|4501.5|6.25|1|5|1|"};
@@ -95,6 +122,19 @@ TEST(ImportRithmic, ClassifiesLinesAndSkipsBadTradeLines) {
     EXPECT_DOUBLE_EQ(j.daySum("2025-02-27"), 18.75);
     EXPECT_DOUBLE_EQ(j.daySum("2025-02-28"), -1.5);
     EXPECT_EQ(j.wrongSums(), QStringList());
+}
+
+// The same number reader as the other importers: grouped thousands read; blank lines are no lines.
+TEST(ImportRithmic, GroupedAmountsReadAndBlankLinesAreSkipped) {
+    const QByteArray file =
+        "MESH5\r\nTrade Date,Account,Side,Order Id,Entry Price,Entry Time,Exit Order Id,Exit "
+        "Time,Exit Price,Duration,Qty,Currency,Fees,P&L\r\n"
+        "20250227 09:31:04,A,B,1,4500.25,x,2,y,4550.25,4m,5,USD,\"1,001.00\",\"1,250.00\"\r\n"
+        "   \r\n\r\n";
+    bmtest::ImportJournal j;
+    EXPECT_EQ(j.run(Platform::Rithmic, file), Outcome::Completed);
+    EXPECT_EQ(j.sink.shown, QStringList{"information: Rithmic import complete"});
+    EXPECT_EQ(j.trades(), QStringList{"2025-02-27|MES|4500.25|4550.25|1250|1|200|5|1001"});
 }
 
 TEST(ImportRithmic, WithoutContractLineTheMarketIsRithmicAfterOneQuestion) {
