@@ -63,8 +63,7 @@ TEST(ImportCli, QtOptionNamesAreOurValuesAndFileNames) {
     };
     const Case cases[] = {
         {{"import", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "--data-dir", "j", "-style"}, "j"},
-        {{"import", "--data-dir", "--reverse", "--date-format", "MM/DD/YYYY", "--platform", "ninjatrader",
-          "-display"},
+        {{"import", "--data-dir", "--reverse", "--date-format", "MM/DD/YYYY", "--platform", "ninjatrader", "-display"},
          "--reverse"},
         {{"import", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "--data-dir", "-platform", "--",
           "--platform"},
@@ -92,13 +91,25 @@ TEST(ImportCli, ExitCodesAndMessages) {
     };
     const QByteArray unknownMarket = QByteArray(kNt8).replace("MES 03-25", "XYZ 03-25");
     const Case cases[] = {
-        {"completed", {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "ok.csv"}, 0, "Import complete\n", 1},
-        {"stopped", {"--platform", "ninjatrader", "--date-format", "DD.MM.YYYY", "ok.csv"}, 1,
-         "Invalid date format at row 1: 2/27/2025\n", 0},
+        {"completed",
+         {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "ok.csv"},
+         0,
+         "Import complete\n",
+         1},
+        {"stopped",
+         {"--platform", "ninjatrader", "--date-format", "DD.MM.YYYY", "ok.csv"},
+         1,
+         "Invalid date format at row 1: 2/27/2025\n",
+         0},
         {"saved date format", {"--platform", "ninjatrader", "ok.csv"}, 0, "Import complete\n", 1},
-        {"market without --yes", {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"}, 1,
-         "XYZ was not found. Number of ticks cannot be calculated Do you want to continue import?\n", 0},
-        {"market with --yes", {"--yes", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"}, 0,
+        {"market without --yes",
+         {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"},
+         1,
+         "XYZ was not found. Number of ticks cannot be calculated Do you want to continue import?\n",
+         0},
+        {"market with --yes",
+         {"--yes", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"},
+         0,
          "XYZ was not found. Number of ticks cannot be calculated Do you want to continue import?\nImport complete\n",
          1},
         {"account", {"--platform", "ninjatrader", "--account", "7", "ok.csv"}, 0, "Import complete\n", 1},
@@ -135,14 +146,24 @@ TEST(ImportCli, ExitCodesAndMessages) {
     EXPECT_TRUE(bad.err.contains("cannot use the journal")) << bad.err.toStdString();
 }
 
-// Kills a real import at random moments: whatever was written is a sound journal whose every day
-// sum is the sum of its trades.
+// Kills a real import at random moments, also inside its chunks: whatever was written is a sound
+// journal whose every day sum is the sum of its trades, the run's trades are the first rows of the
+// file, whole, and the kill lost at most the chunk it had not committed.
 TEST(ImportCli, KilledImportLeavesASoundJournal) {
     CliJournal j;
     j.make("j");
-    QByteArray big = "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;"
-                     "Exit time;Entry name;Exit name;Profit;Cum. net profit;Commission\r\n";
-    for (int i = 0; i < 40000; ++i) {
+    QByteArray big =
+        "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;"
+        "Exit time;Entry name;Exit name;Profit;Cum. net profit;Commission\r\n";
+    const int rows = 40000;
+    // What the import makes of row i: "date|long|result".
+    auto expected = [](int i) {
+        return QStringLiteral("%1|%2|%3")
+            .arg(QDate(2024, 1, 1).addDays(i % 300).toString("yyyy-MM-dd"))
+            .arg(i % 2)
+            .arg(QStringLiteral("%1.25").arg(i % 7 - 3));
+    };
+    for (int i = 0; i < rows; ++i) {
         const QDate d = QDate(2024, 1, 1).addDays(i % 300);
         big += QStringLiteral("%1;MES 03-25;Sim101;;%2;1;4500,25;4501,50;%3 09:31:04;x;E;X;%4,25;0;0,62\r\n")
                    .arg(i)
@@ -153,13 +174,13 @@ TEST(ImportCli, KilledImportLeavesASoundJournal) {
     }
     j.file("big.csv", big);
     QRandomGenerator rng(12345);
-    int lastCount = 0, grew = 0;
+    int lastCount = 0, grew = 0, lastMaxId = 0, worstLoss = 0;
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         QProcess p;
         p.setWorkingDirectory(j.work());
-        p.start(QStringLiteral(BM_CLI_PATH), {"import", "--platform", "ninjatrader", "--data-dir", "j", "--date-format",
-                                              "DD.MM.YYYY", "big.csv"});
+        p.start(QStringLiteral(BM_CLI_PATH),
+                {"import", "--platform", "ninjatrader", "--data-dir", "j", "--date-format", "DD.MM.YYYY", "big.csv"});
         ASSERT_TRUE(p.waitForStarted());
         // The first progress line says rows are being written; the kill falls somewhere after it.
         p.setReadChannel(QProcess::StandardError);
@@ -167,6 +188,12 @@ TEST(ImportCli, KilledImportLeavesASoundJournal) {
         QThread::msleep(rng.bounded(200));
         p.kill();
         p.waitForFinished();
+        // "N lines read" counts the run's first progress call too and comes before that row is
+        // stored: the N - 2 rows before it were stored.
+        int stored = 0;
+        for (const QByteArray& line : p.readAllStandardError().split('\n'))
+            if (line.endsWith("%)")) stored = line.split(' ').first().toInt() - 2;
+        ASSERT_GT(stored, 0);
         bm::Database db;
         db.setPath(j.journal("j"));
         sqlite3_stmt* check = db.prepare("PRAGMA integrity_check");
@@ -179,11 +206,29 @@ TEST(ImportCli, KilledImportLeavesASoundJournal) {
         ASSERT_EQ(sqlite3_step(wrong), SQLITE_ROW);
         EXPECT_EQ(sqlite3_column_int(wrong, 0), 0);
         sqlite3_reset(wrong);
+        // This run's trades, in the order written, are the file's first rows.
+        sqlite3_stmt* mine = db.prepare(
+            "SELECT d.Date, t.LongOrShort, t.SumTotal, t.IdNoTrade FROM trades t JOIN days d ON d.IdNoDays = "
+            "t.IdNoDays WHERE t.IdNoTrade > ? ORDER BY t.IdNoTrade");
+        sqlite3_bind_int(mine, 1, lastMaxId);
+        int n = 0, mismatches = 0;
+        while (sqlite3_step(mine) == SQLITE_ROW) {
+            const QString got = bm::columnValue(mine, 0).toString() + "|" + bm::columnValue(mine, 1).toString() + "|" +
+                                bm::columnValue(mine, 2).toString();
+            if (got != expected(n)) ++mismatches;
+            lastMaxId = sqlite3_column_int(mine, 3);
+            ++n;
+        }
+        sqlite3_reset(mine);
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_LE(stored - n, 1000) << n << " of " << stored << " stored rows committed";
+        worstLoss = std::max(worstLoss, stored - n);
         const int count = bmtest::countRows(db, "trades");
         if (count > lastCount) ++grew;
         lastCount = count;
     }
-    std::printf("killed import: %d trades written over 8 runs, %d runs wrote rows\n", lastCount, grew);
+    std::printf("killed import: %d trades written over 8 runs, %d runs wrote rows, at most %d stored rows lost\n",
+                lastCount, grew, worstLoss);
     EXPECT_EQ(grew, 8);
     EXPECT_LT(lastCount, 8 * 40000);  // not every run got to its end
 }
