@@ -35,27 +35,6 @@ void bindText(Database& db, sqlite3_stmt* stmt, const char* name, const QString&
     if (i == 0 || sqlite3_bind_text(stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT) != SQLITE_OK) db.fail();
 }
 
-// Rolls back unless committed: a trade and its day's sum are written together or not at all.
-class WriteTransaction {
-public:
-    WriteTransaction(Database& db, sqlite3_stmt* begin) : db_(db) { db_.run(begin); }
-    ~WriteTransaction() {
-        if (done_) return;
-        try {
-            db_.exec(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-    }
-    void commit(sqlite3_stmt* commit) {
-        db_.run(commit);
-        done_ = true;
-    }
-
-private:
-    Database& db_;
-    bool done_ = false;
-};
-
 void bindOptional(sqlite3_stmt* stmt, int index, const std::optional<double>& value) {
     if (value)
         sqlite3_bind_double(stmt, index, *value);
@@ -66,7 +45,17 @@ void bindOptional(sqlite3_stmt* stmt, int index, const std::optional<double>& va
 }  // namespace
 
 ImportRun::~ImportRun() {
-    for (sqlite3_stmt* stmt : {begin_, commit_, insertTrade_, addToSum_, addToCheckedSum_}) sqlite3_finalize(stmt);
+    // Only an error that escaped the run leaves a chunk open: what it holds was never reported
+    // as imported.
+    if (inChunk_ && !sqlite3_get_autocommit(db_.handle())) {
+        try {
+            db_.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+    }
+    for (sqlite3_stmt* stmt :
+         {begin_, commit_, savepoint_, release_, rollbackTo_, insertTrade_, addToSum_, addToCheckedSum_})
+        sqlite3_finalize(stmt);
 }
 
 sqlite3_stmt* ImportRun::statement(sqlite3_stmt*& kept, const char* sql) {
@@ -96,7 +85,7 @@ ImportRun::TickSize ImportRun::LookUpTickSize(const QString& code, const QString
     if (rc != SQLITE_DONE) db_.fail();
     sqlite3_reset(stmt);
     if (!continueWithoutMarket_) {
-        if (!sink_.confirmOkCancel(code + notFoundText + QStringLiteral("\r\nDo you want to continue import?"))) {
+        if (!sink().confirmOkCancel(code + notFoundText + QStringLiteral("\r\nDo you want to continue import?"))) {
             r.stop = true;
             return r;
         }
@@ -180,7 +169,29 @@ void ImportRun::StoreImportedTrade(const QDate& date, const ImportedTrade& t) {
             return;
         }
     }
-    WriteTransaction tx(db_, statement(begin_, "BEGIN IMMEDIATE"));
+    if (!inChunk_) {
+        db_.run(statement(begin_, "BEGIN IMMEDIATE"));
+        inChunk_ = true;
+        chunk_.clear();
+        chunkAge_.start();
+    }
+    db_.run(statement(savepoint_, "SAVEPOINT import_trade"));
+    try {
+        storeTrade(date, t);
+        db_.run(statement(release_, "RELEASE import_trade"));
+    } catch (...) {
+        undoTrade();
+        throw;
+    }
+    if (date != lastDate_) {
+        lastDate_ = date;
+        lastDateText_ = DayDateText(date).toLatin1();
+    }
+    chunk_.emplace_back(date, t);
+    if (int(chunk_.size()) >= limits_.trades || chunkAge_.elapsed() >= limits_.ms) CommitChunk();
+}
+
+void ImportRun::storeTrade(const QDate& date, const ImportedTrade& t) {
     // Exports list a day's trades together: the day of the trade before is most often this one's.
     qint64 dayId = date == lastDate_ ? lastDayId_ : -1;
     if (dayId < 0 || !addToDaySum(dayId, lastDateText_, t.sumTotal)) {
@@ -206,14 +217,77 @@ void ImportRun::StoreImportedTrade(const QDate& date, const ImportedTrade& t) {
     bindOptional(ins, 9, t.sumFees);
     db_.run(ins);
     if (recorder_)
-        recorder_->recordTrade(
-            {db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe, t.sumTotal});
-    tx.commit(statement(commit_, "COMMIT"));
-    if (date != lastDate_) {
-        lastDate_ = date;
-        lastDateText_ = DayDateText(date).toLatin1();
-    }
+        recorder_->recordTrade({db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe,
+                                t.sumTotal});
     lastDayId_ = dayId;
+}
+
+void ImportRun::undoTrade() {
+    // A day made for this trade may be gone with it.
+    lastDayId_ = -1;
+    lastDate_ = QDate();
+    if (sqlite3_get_autocommit(db_.handle())) {
+        inChunk_ = false;
+        storeChunkAgain();
+        return;
+    }
+    try {
+        db_.run(statement(rollbackTo_, "ROLLBACK TO import_trade"));
+        db_.run(statement(release_, "RELEASE import_trade"));
+    } catch (...) {
+        // Without its savepoint the trade cannot be told from the chunk: drop them together.
+        try {
+            db_.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        inChunk_ = false;
+        storeChunkAgain();
+    }
+}
+
+void ImportRun::storeChunkAgain() {
+    // The engine rolled back the whole chunk for one failed trade; the trades before it were
+    // stored and stay, as after a stop, when the journal takes them again. If it does not, the
+    // first error is the one the trader reads and the chunk is not in the journal.
+    if (chunk_.empty()) return;
+    try {
+        db_.run(statement(begin_, "BEGIN IMMEDIATE"));
+        inChunk_ = true;
+        for (const auto& [date, trade] : chunk_) {
+            storeTrade(date, trade);
+            lastDate_ = date;
+            lastDateText_ = DayDateText(date).toLatin1();
+        }
+    } catch (...) {
+        lastDayId_ = -1;
+        lastDate_ = QDate();
+        if (inChunk_ && !sqlite3_get_autocommit(db_.handle())) {
+            try {
+                db_.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+        }
+        inChunk_ = false;
+        chunk_.clear();
+    }
+}
+
+void ImportRun::CommitChunk() {
+    if (!inChunk_) return;
+    inChunk_ = false;
+    try {
+        db_.run(statement(commit_, "COMMIT"));
+    } catch (...) {
+        lastDayId_ = -1;
+        lastDate_ = QDate();
+        if (!sqlite3_get_autocommit(db_.handle())) {
+            try {
+                db_.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
 }
 
 namespace {
@@ -257,11 +331,11 @@ QString platformKey(Platform platform) {
 }
 
 Outcome runImport(Platform platform, const QString& path, const QString& dateFormat, Database& db, int account,
-                  ImportSink& sink, bool dayListAscending) {
+                  ImportSink& sink, ChunkLimits limits) {
     ImportOptions o;
     o.dateFormat = dateFormat;
     o.account = account;
-    o.dayListAscending = dayListAscending;
+    o.limits = limits;
     return runImport(platform, path, o, db, sink);
 }
 
@@ -269,7 +343,7 @@ Outcome runImport(Platform platform, const QString& path, const ImportOptions& o
                   ImportSink& outerSink) {
     RememberingSink sink(outerSink);
     ImportRecorder recorder(db);
-    ImportRun run(db, options.account, sink);
+    ImportRun run(db, options.account, sink, options.limits);
     run.setDayListAscending(options.dayListAscending);
     const QString& dateFormat = options.dateFormat;
     Outcome outcome = Outcome::Stopped;
@@ -302,8 +376,8 @@ Outcome runImport(Platform platform, const QString& path, const ImportOptions& o
         recorder.beginRun(platformKey(platform), path, options.account);
         if (refusal.isEmpty()) {
             run.setRecorder(&recorder);
-            // Every trade is its own commit; folding the log back into the file after every few
-            // hundred of them would cost more than the trades. Each commit stays as durable as before.
+            // Folding the log back into the file after every few chunks would cost more than the
+            // trades. Each commit stays as durable as before.
             sqlite3_wal_autocheckpoint(db.handle(), kImportCheckpointPages);
             restoreCheckpoint = true;
             sink.progress(0, size);
@@ -318,11 +392,20 @@ Outcome runImport(Platform platform, const QString& path, const ImportOptions& o
                     outcome = ImportRithmic(run, lines);
                     break;
             }
+            run.CommitChunk();
         }
     } catch (const Error& e) {
         failure = e.text();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
+    }
+    if (!failure.isEmpty()) {
+        // The trades stored before the failure stay, as after a stop. The first error is the
+        // one the trader reads.
+        try {
+            run.CommitChunk();
+        } catch (...) {
+        }
     }
     // The log is folded back by the next commit or when the journal closes, not here: the trader
     // sees the imported days without waiting for maintenance.

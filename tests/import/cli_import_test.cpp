@@ -165,14 +165,24 @@ TEST(ImportCli, ExitCodesAndMessages) {
     EXPECT_TRUE(bad.err.contains("cannot use the journal")) << bad.err.toStdString();
 }
 
-// Kills a real import at random moments: whatever was written is a sound journal whose every day
-// sum is the sum of its trades.
+// Kills a real import at random moments, also inside its chunks: whatever was written is a sound
+// journal whose every day sum is the sum of its trades, the run's trades are the first rows of the
+// file, whole, and the kill lost at most the chunk it had not committed.
 TEST(ImportCli, KilledImportLeavesASoundJournal) {
     CliJournal j;
     j.make("j");
-    QByteArray big = "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;"
-                     "Exit time;Entry name;Exit name;Profit;Cum. net profit;Commission\r\n";
-    for (int i = 0; i < 40000; ++i) {
+    QByteArray big =
+        "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;"
+        "Exit time;Entry name;Exit name;Profit;Cum. net profit;Commission\r\n";
+    const int rows = 40000;
+    // What the import makes of row i: "date|long|result".
+    auto expected = [](int i) {
+        return QStringLiteral("%1|%2|%3")
+            .arg(QDate(2024, 1, 1).addDays(i % 300).toString("yyyy-MM-dd"))
+            .arg(i % 2)
+            .arg(QStringLiteral("%1.25").arg(i % 7 - 3));
+    };
+    for (int i = 0; i < rows; ++i) {
         const QDate d = QDate(2024, 1, 1).addDays(i % 300);
         big += QStringLiteral("%1;MES 03-25;Sim101;;%2;1;4500,25;4501,50;%3 09:31:04;x;E;X;%4,25;0;0,62\r\n")
                    .arg(i)
@@ -183,7 +193,7 @@ TEST(ImportCli, KilledImportLeavesASoundJournal) {
     }
     j.file("big.csv", big);
     QRandomGenerator rng(12345);
-    int lastCount = 0, grew = 0;
+    int lastCount = 0, grew = 0, lastMaxId = 0, worstLoss = 0;
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         QProcess p;
@@ -198,6 +208,12 @@ TEST(ImportCli, KilledImportLeavesASoundJournal) {
         QThread::msleep(rng.bounded(200));
         p.kill();
         p.waitForFinished();
+        // "N lines read" counts the run's first progress call too and comes before that row is
+        // stored: the N - 2 rows before it were stored.
+        int stored = 0;
+        for (const QByteArray& line : p.readAllStandardError().split('\n'))
+            if (line.endsWith("%)")) stored = line.split(' ').first().toInt() - 2;
+        ASSERT_GT(stored, 0);
         bm::Database db;
         db.setPath(j.journal("j"));
         sqlite3_stmt* check = db.prepare("PRAGMA integrity_check");
@@ -210,6 +226,23 @@ TEST(ImportCli, KilledImportLeavesASoundJournal) {
         ASSERT_EQ(sqlite3_step(wrong), SQLITE_ROW);
         EXPECT_EQ(sqlite3_column_int(wrong, 0), 0);
         sqlite3_reset(wrong);
+        // This run's trades, in the order written, are the file's first rows.
+        sqlite3_stmt* mine = db.prepare(
+            "SELECT d.Date, t.LongOrShort, t.SumTotal, t.IdNoTrade FROM trades t JOIN days d ON d.IdNoDays = "
+            "t.IdNoDays WHERE t.IdNoTrade > ? ORDER BY t.IdNoTrade");
+        sqlite3_bind_int(mine, 1, lastMaxId);
+        int n = 0, mismatches = 0;
+        while (sqlite3_step(mine) == SQLITE_ROW) {
+            const QString got = bm::columnValue(mine, 0).toString() + "|" + bm::columnValue(mine, 1).toString() + "|" +
+                                bm::columnValue(mine, 2).toString();
+            if (got != expected(n)) ++mismatches;
+            lastMaxId = sqlite3_column_int(mine, 3);
+            ++n;
+        }
+        sqlite3_reset(mine);
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_LE(stored - n, 1000) << n << " of " << stored << " stored rows committed";
+        worstLoss = std::max(worstLoss, stored - n);
         const int count = bmtest::countRows(db, "trades");
         // The history is written with the trades: a killed run has recorded exactly what it stored.
         EXPECT_EQ(bmtest::countRows(db, "ImportedTrades"), count);
@@ -220,7 +253,8 @@ TEST(ImportCli, KilledImportLeavesASoundJournal) {
         if (count > lastCount) ++grew;
         lastCount = count;
     }
-    std::printf("killed import: %d trades written over 8 runs, %d runs wrote rows\n", lastCount, grew);
+    std::printf("killed import: %d trades written over 8 runs, %d runs wrote rows, at most %d stored rows lost\n",
+                lastCount, grew, worstLoss);
     EXPECT_EQ(grew, 8);
     EXPECT_LT(lastCount, 8 * 40000);  // not every run got to its end
 }

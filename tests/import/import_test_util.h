@@ -60,6 +60,19 @@ public:
     void finished() override { ++finishedCalls; }
 };
 
+// Days whose sum differs from the sum of their trades ("date: sum vs trades").
+inline QStringList wrongSumsOf(bm::Database& db) {
+    QStringList out;
+    bm::Statement s(
+        db, QStringLiteral("SELECT d.Date, d.SumTrades, (SELECT TOTAL(SumTotal) FROM trades t WHERE t.IdNoDays = "
+                           "d.IdNoDays) FROM days d WHERE ABS(IFNULL(d.SumTrades, 0) - (SELECT TOTAL(SumTotal) FROM "
+                           "trades t WHERE t.IdNoDays = d.IdNoDays)) > 1e-9"));
+    while (s.step())
+        out << bm::columnValue(s.handle(), 0).toString() + ": " + bm::columnValue(s.handle(), 1).toString() + " vs " +
+                   bm::columnValue(s.handle(), 2).toString();
+    return out;
+}
+
 struct ImportJournal {
     TempDocuments docs;
     bm::Database db;
@@ -96,17 +109,7 @@ struct ImportJournal {
         return out;
     }
     // Days whose sum differs from the sum of their trades ("date: sum vs trades").
-    QStringList wrongSums() {
-        QStringList out;
-        sqlite3_stmt* s = db.prepare(
-            "SELECT d.Date, d.SumTrades, (SELECT TOTAL(SumTotal) FROM trades t WHERE t.IdNoDays = d.IdNoDays) "
-            "FROM days d WHERE ABS(IFNULL(d.SumTrades, 0) - (SELECT TOTAL(SumTotal) FROM trades t "
-            "WHERE t.IdNoDays = d.IdNoDays)) > 1e-9");
-        while (stepRow(s))
-            out << bm::columnValue(s, 0).toString() + ": " + bm::columnValue(s, 1).toString() + " vs " +
-                       bm::columnValue(s, 2).toString();
-        return out;
-    }
+    QStringList wrongSums() { return wrongSumsOf(db); }
     double daySum(const QString& date, int account = 0) {
         sqlite3_stmt* s = db.prepare("SELECT SumTrades FROM days WHERE Date = ? AND IdNoAccount = ?");
         bm::bindValue(s, 1, date);

@@ -232,8 +232,10 @@ TEST(ImportNt8, TwoDaysOfTheSameDateGoToTheFirstInTheDayListOrder) {
             bmtest::addDay(j.db, QDate(2025, 2, 27), "two", 0, 0, c.second ? QString(c.second) : QString())};
         if (c.first && !*c.first)
             j.db.exec(QStringLiteral("UPDATE days SET Tags = '' WHERE IdNoDays = %1").arg(days[0]));
-        ASSERT_EQ(bm::imp::runImport(Platform::NinjaTrader, j.write(kHeader + row()), "DD.MM.YYYY", j.db, 0, j.sink,
-                                     c.ascending),
+        bm::imp::ImportOptions o;
+        o.dateFormat = "DD.MM.YYYY";
+        o.dayListAscending = c.ascending;
+        ASSERT_EQ(bm::imp::runImport(Platform::NinjaTrader, j.write(kHeader + row()), o, j.db, j.sink),
                   Outcome::Completed);
         EXPECT_EQ(bmtest::countRows(j.db, "trades", QStringLiteral("IdNoDays = %1").arg(days[c.want - 1])), 1);
         EXPECT_EQ(j.wrongSums(), QStringList());
