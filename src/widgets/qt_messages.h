@@ -15,6 +15,7 @@ public:
     void plain(const QString& text) override;
     void warningWithDetails(const QString& text, const QString& details) override;
     bool confirmYesNo(const QString& text) override;
+    bool askYesNo(const QString& text) override;
     bool confirmOkCancel(const QString& text) override;
     bool taskDialogYesNo(const TaskDialogSpec& task) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& value) override;
