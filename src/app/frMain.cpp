@@ -277,7 +277,20 @@ void TFormMain::FormClose() {
     dm_.conBrindlemark.close();
 }
 
+// The day being written (a typed note) is stored as a move to another day would store it; when
+// that fails the trader has seen why and chooses between losing it and staying.
+bool TFormMain::writePendingDayBeforeClose() {
+    if (closed_ || !dm_.qryDays.isActive()) return true;
+    if (bm::guard([this] { bm::writePendingDay(dm_.qryDays); })) return true;
+    return bm::messages().askYesNo(
+        QStringLiteral("The changes to the current day could not be saved. Close Brindlemark anyway and lose them?"));
+}
+
 void TFormMain::closeEvent(QCloseEvent* e) {
+    if (!writePendingDayBeforeClose()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     e->accept();
 }
@@ -410,6 +423,25 @@ void TFormMain::accountsChanged() {
 void TFormMain::refreshDayList() {
     FilterDaysQuery();
     RepaintCalendar();
+}
+
+void TFormMain::showSavedDay(int dayId, const QDate& date) {
+    const bm::DisplayRange range = navigation->displayRange();
+    if (date.isValid() && range != bm::DisplayRange::All) {
+        navigation->SelectedMonth = date.month();
+        navigation->SelectedYear = date.year();
+        navigation->SetMonthLabel();
+    }
+    FilterDaysQuery();
+    RepaintCalendar();
+    // The account or tag filter may still leave the day out; the list then stays on its first row.
+    DataSet& days = dm_.qryDays;
+    const int fId = days.fieldIndex(QStringLiteral("IdNoDays"));
+    for (int r = 0; fId >= 0 && r < days.recordCount(); ++r)
+        if (days.valueAt(r, fId).toLongLong() == dayId) {
+            days.moveTo(r);
+            break;
+        }
 }
 
 void TFormMain::applyTagFilter(const QString& tagFilterSql) {

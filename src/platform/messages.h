@@ -28,6 +28,8 @@ public:
         warning(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
     }
     virtual bool confirmYesNo(const QString& text) = 0;     // information icon; true on Yes
+    // Question icon, Yes and No; true on Yes.
+    virtual bool askYesNo(const QString& text) { return confirmYesNo(text); }
     virtual bool confirmOkCancel(const QString& text) = 0;  // information icon; true on OK
     // Warning icon, OK and Cancel; true on OK.
     virtual bool warningOkCancel(const QString& text) { return confirmOkCancel(text); }

@@ -37,6 +37,10 @@ bool QtMessages::confirmYesNo(const QString& t) {
     return box(QMessageBox::Information, t, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool QtMessages::askYesNo(const QString& t) {
+    return box(QMessageBox::Question, t, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
 bool QtMessages::confirmOkCancel(const QString& t) {
     return box(QMessageBox::Information, t, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
            QMessageBox::Ok;

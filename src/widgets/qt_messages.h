@@ -15,6 +15,7 @@ public:
     void plain(const QString& text) override;
     void warningWithDetails(const QString& text, const QString& details) override;
     bool confirmYesNo(const QString& text) override;
+    bool askYesNo(const QString& text) override;
     bool confirmOkCancel(const QString& text) override;
     bool warningOkCancel(const QString& text) override;
     std::optional<bool> confirmYesNoCancel(const QString& text) override;

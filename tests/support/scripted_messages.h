@@ -19,7 +19,7 @@ namespace bmtest {
 class ScriptedMessages final : public bm::Messages {
 public:
     struct Shown {
-        QString kind;  // "error", "information", "warning", "plain", "yesno", "okcancel", "task", ...
+        QString kind;  // "error", "information", "warning", "plain", "yesno", "question", "okcancel", "task", ...
         QString text;
     };
 
@@ -57,6 +57,10 @@ public:
         shown.push_back({"details", details});
     }
     bool confirmYesNo(const QString& t) override { shown.push_back({"yesno", t}); return next(t); }
+    bool askYesNo(const QString& t) override {
+        shown.push_back({"question", t});
+        return next(t);
+    }
     bool confirmOkCancel(const QString& t) override { shown.push_back({"okcancel", t}); return next(t); }
     bool warningOkCancel(const QString& t) override {
         shown.push_back({"warnokcancel", t});
