@@ -32,7 +32,7 @@ const QColor kWinBlue(51, 179, 255);
 const QColor kLossRed(255, 90, 51);
 const QColor kBeYellow(255, 216, 51);
 
-QChartView* makeChart(const QString& objectName, const QString& title, QWidget* parent) {
+QChart* newChart(const QString& title) {
     auto* chart = new QChart;
     chart->setTitle(title);
     QFont f = chart->titleFont();
@@ -42,7 +42,11 @@ QChartView* makeChart(const QString& objectName, const QString& title, QWidget* 
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->setBackgroundRoundness(0);
-    auto* view = new QChartView(chart, parent);
+    return chart;
+}
+
+QChartView* makeChart(const QString& objectName, const QString& title, QWidget* parent) {
+    auto* view = new QChartView(newChart(title), parent);
     view->setObjectName(objectName);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(200, 160);
@@ -178,7 +182,12 @@ void TStatisticsPage::markStale() {
     stale_ = true;
     // Taken down rather than left beside a list of other days.
     result_ = bm::StatisticsResult();
-    for (QChartView* v : {ChartTotalSum, ChartWinRate, ChartSetups}) clearChart(v->chart());
+    // Fresh charts: a chart emptied in place goes on drawing the grid and labels of its old axes.
+    for (QChartView* v : {ChartTotalSum, ChartWinRate, ChartSetups}) {
+        QChart* old = v->chart();
+        v->setChart(newChart(old->title()));
+        delete old;
+    }
     KeyFigures->setRowCount(0);
     ProgressBar1->setValue(0);
     lblStale->show();

@@ -215,7 +215,8 @@ TEST(StatisticsPage, AnyChangeOfTheDayListTakesTheFiguresDownUntilGenerate) {
         auto* line = qobject_cast<QLineSeries*>(page.ChartTotalSum->chart()->series().value(0));
         auto* pie = qobject_cast<QPieSeries*>(page.ChartWinRate->chart()->series().value(0));
         return page.stale() && page.lblStale->isVisibleTo(&page) && page.result().days == 0 &&
-               page.KeyFigures->rowCount() == 0 && (!line || line->count() == 0) && (!pie || pie->count() == 0);
+               page.KeyFigures->rowCount() == 0 && (!line || line->count() == 0) && (!pie || pie->count() == 0) &&
+               page.ChartTotalSum->chart()->axes().isEmpty() && page.ChartSetups->chart()->axes().isEmpty();
     };
     EXPECT_EQ(page.lblStale->text(), "Press Generate for the days listed");
     EXPECT_TRUE(staleShown());  // nothing generated yet
