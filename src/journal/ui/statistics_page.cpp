@@ -19,10 +19,10 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "entry/trade_calc.h"
 #include "journal/daylist_query.h"
 #include "journal/stats_source.h"
+#include "platform/clock.h"
+#include "store/trade_calc.h"
 #include "widgets/guard.h"
 
 namespace {
