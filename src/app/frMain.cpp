@@ -44,6 +44,7 @@ using bm::GridColumn;
 
 namespace {
 constexpr const char* kDownloadPage = "https://brindlemark.app/download";
+constexpr const char* kNoDaysText = "No trading days to show.\nAdd one with the calendar button at the top left.";
 
 QString dateCell(const QVariant& v) {
     const QDate d = QDate::fromString(DataSet::textOf(v).left(10), QStringLiteral("yyyy-MM-dd"));
@@ -133,7 +134,7 @@ QWidget* TFormMain::buildLeftPanel() {
                                          Qt::AlignRight | Qt::AlignVCenter, bm::formatMoneyCell, 80}},
                              left);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEmptyText(QStringLiteral("No trading days to show.\nAdd one with the calendar button at the top left."));
+    DBGrid1->setEmptyText(QString::fromLatin1(kNoDaysText));
     DBGrid1->horizontalHeader()->setStretchLastSection(false);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGrid1->dataModel()->cellBackground = [this](const QString& field, const QVariant& v) {
@@ -312,11 +313,43 @@ void TFormMain::FilterDaysQuery() {
     DataSet& days = dm_.qryDays;
     // A day note typed but not yet saved is written before the list is rebuilt, not dropped.
     days.postPending();
-    // The day list first, so its details are fetched while they are still held back.
-    bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
-    bm::reopenDayList(days, dayListState());
-    dm_.reopenDetails();
-    quiet.resume();
+    // Whatever the list holds next, the figures on the statistics page are not of it.
+    statistics->markStale();
+    showDayListState();
+    QString tagFilterError;
+    {
+        // The day list first, so its details are fetched while they are still held back.
+        bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
+        const bm::DayListState state = dayListState();
+        try {
+            bm::reopenDayList(days, state);
+        } catch (const bm::Error& e) {
+            // A tag filter the engine refuses would fail every later step too: the list is built
+            // without it, and "Filter tags" says so. Any other failure stands.
+            if (bm::tagFilterCondition(state.tagFilterText).sql.isEmpty() || !state.tagFilterOn) throw;
+            bm::DayListState without = state;
+            without.tagFilterOn = false;
+            bm::reopenDayList(days, without);
+            navigation->switchTagFilterOff();
+            tagFilterError = e.text();
+        }
+        dm_.reopenDetails();
+        quiet.resume();
+    }
+    if (tagFilterError.isEmpty()) return;
+    showDayListState();
+    bm::messages().error(QStringLiteral("The tag filter cannot be applied, so it is switched off.\n\n") +
+                         tagFilterError);
+}
+
+void TFormMain::showDayListState() {
+    const bm::DayListState s = dayListState();
+    navigation->showTagFilter(s);
+    const bool tagFilter = s.tagFilterOn && !bm::tagFilterCondition(s.tagFilterText).sql.isEmpty();
+    DBGrid1->setEmptyText(
+        tagFilter ? QStringLiteral("No day here carries all of the chosen tags.\nSwitch \"Filter tags\" to No to list "
+                                   "every day.")
+                  : QString::fromLatin1(kNoDaysText));
 }
 
 void TFormMain::PopulateCbAccount() {
@@ -392,6 +425,7 @@ void TFormMain::DeleteTradingDayClick() {
         bm::guard([this] { FilterDaysQuery(); });
         throw;
     }
+    statistics->markStale();
     RepaintCalendar();
 }
 
@@ -454,6 +488,7 @@ void TFormMain::applyTagFilter(const QString& tagFilterSql) {
 }
 
 void TFormMain::daySumChanged() {
+    statistics->markStale();
     if (!currentDayMissing()) tradesPage->DBGrid2->setEnabled(true);
     RepaintCalendar();
 }
