@@ -96,7 +96,8 @@ QString updateLabelText(const QString& current, const QString& remote) {
 QString manualCheckMessage(const QString& current, const QString& remote) {
     if (remote.isEmpty()) return QStringLiteral("Could not check for updates.");
     if (IsNewerVersion(current, remote))
-        return QStringLiteral("A new version (") + shownVersion(remote) + QStringLiteral(") is available! Please update.");
+        return QStringLiteral("A new version (") + shownVersion(remote) +
+               QStringLiteral(") is available! Please update.");
     return QStringLiteral("You are using the latest version.");
 }
 

@@ -77,7 +77,8 @@ TEST(UpdateTexts, LabelAndManualMessage) {
          "A new version (9.9.9.9) is available! Please update."},
         {"1.2", "A new version (1.2.0.0) is available!", "A new version (1.2.0.0) is available! Please update."},
         {"2.<b>x</b>", "A new version (2) is available!", "A new version (2) is available! Please update."},
-        {"1.1.8.$2B", "A new version (1.1.8.43) is available!", "A new version (1.1.8.43) is available! Please update."},
+        {"1.1.8.$2B", "A new version (1.1.8.43) is available!",
+         "A new version (1.1.8.43) is available! Please update."},
         {"1.01.9.0", "A new version (1.1.9.0) is available!", "A new version (1.1.9.0) is available! Please update."},
     };
     for (const auto& c : cases) {
