@@ -27,6 +27,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "settings/build_addresses.h"
 #include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
 #include "settings/update_check.h"
@@ -43,7 +44,6 @@ using bm::DataSet;
 using bm::GridColumn;
 
 namespace {
-constexpr const char* kDownloadPage = "https://brindlemark.app/download";
 constexpr const char* kNoDaysText = "No trading days to show.\nAdd one with the calendar button at the top left.";
 
 QString dateCell(const QVariant& v) {
@@ -88,6 +88,8 @@ QWidget* TFormMain::buildTopBar() {
     lay->addWidget(spBtnNewChart);
     lay->addStretch(1);
     lblUpdate = new QLabel(bar);
+    // The server's text is never taken for markup.
+    lblUpdate->setTextFormat(Qt::PlainText);
     lblUpdate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblUpdate->setStyleSheet(QStringLiteral("color: blue;"));
     lay->addWidget(lblUpdate);
@@ -257,6 +259,9 @@ TfrAbout* TFormMain::aboutDialog() {
 }
 
 void TFormMain::RemoteCheckUpdate() {
+    // A build that names no update host asks nobody, and says nothing about it at start-up.
+    const QUrl url = bm::versionFileUrl();
+    if (url.isEmpty()) return;
     if (!updateFetch_) {
         updateFetch_ = new bm::RemoteVersionFetch(this);
         connect(updateFetch_, &bm::RemoteVersionFetch::finished, this, [this](const QString& remote) {
@@ -265,7 +270,9 @@ void TFormMain::RemoteCheckUpdate() {
         });
     }
     // The answer arrives through the event loop: the request never holds the window's opening.
-    updateFetch_->start();
+    bm::VersionRequest request;
+    request.url = url;
+    updateFetch_->start(request);
 }
 
 bool TFormMain::updateCheckRunning() const { return updateFetch_ && updateFetch_->running(); }
@@ -522,5 +529,6 @@ void TFormMain::spBtnDonationClick() {
         "To use this software, a donation is required. Your support keeps the project alive and ensures ongoing "
         "updates and improvements.If you have not contributed yet, please do so before continuing");
     task.footer = QStringLiteral("Thank you for your support!");
-    if (bm::messages().taskDialogYesNo(task)) bm::shellOpen(QString::fromLatin1(kDownloadPage));
+    const QString page = bm::buildAddresses().downloadPage;
+    if (bm::messages().taskDialogYesNo(task) && !page.isEmpty()) bm::shellOpen(page);
 }

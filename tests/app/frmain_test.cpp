@@ -458,21 +458,33 @@ TEST_F(MainWindowTest, DonationOpensTheDownloadPageOnlyOnYes) {
     bmtest::makeJournal(docs);
     start();
     static QStringList opened;
-    opened.clear();
-    bmtest::ScopedShellOpener opener([](const QString& t) {
-        opened << t;
-        return true;
-    });
-    msgs.answers = {false, true};
-    w->spBtnDonationClick();
-    EXPECT_TRUE(opened.isEmpty());
-    w->spBtnDonationClick();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].startsWith("https://"));
-    EXPECT_EQ(msgs.texts_of("task")[0],
-              "Make a Donation|Donation|To use this software, a donation is required. Your support keeps the project "
-              "alive and ensures ongoing updates and improvements.If you have not contributed yet, please do so "
-              "before continuing|Thank you for your support!");
+    const struct {
+        const char* page;  // the build's download page
+        QStringList opened;
+    } cases[] = {
+        {"https://downloads.example.org/brindlemark", {"https://downloads.example.org/brindlemark"}},
+        {"", {}},  // a build without a page still asks, and opens nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        bmtest::ScopedBuildAddresses build({{}, c.page, {}});
+        opened.clear();
+        msgs.shown.clear();
+        bmtest::ScopedShellOpener opener([](const QString& t) {
+            opened << t;
+            return true;
+        });
+        msgs.answers = {false, true};
+        w->spBtnDonationClick();
+        EXPECT_TRUE(opened.isEmpty());
+        w->spBtnDonationClick();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(msgs.texts_of("task").size(), 2);
+        EXPECT_EQ(msgs.texts_of("task")[0],
+                  "Make a Donation|Donation|To use this software, a donation is required. Your support keeps the "
+                  "project alive and ensures ongoing updates and improvements.If you have not contributed yet, please "
+                  "do so before continuing|Thank you for your support!");
+    }
 }
 
 }  // namespace
