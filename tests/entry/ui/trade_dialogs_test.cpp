@@ -1,7 +1,11 @@
+#include <sqlite3.h>
+
 #include <QLabel>
 #include <QTest>
+#include <climits>
 
 #include "entry_ui_fixture.h"
+#include "support/fault_vfs.h"
 
 namespace {
 
@@ -54,27 +58,29 @@ TEST_F(TradeDialogTest, NewTradeStoresTheCalculatedTradeAndTheDaySumFollows) {
     TfrNewTrade& d = *newTrade;
     QString title;
     QStringList defaults;
-    const bool opened = runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        title = d.windowTitle();
-        defaults = legTexts(d);
-        EXPECT_TRUE(d.rbLong->isChecked());
-        EXPECT_TRUE(dm->qryTrades.isEditing());
-        chooseMarket(d.dbLookUpMarket, "ES");
-        d.dbLookUpSetup->setCurrentIndex(d.dbLookUpSetup->findText("Pullback"));
-        Q_EMIT d.dbLookUpSetup->activated(d.dbLookUpSetup->currentIndex());
-        type(d.dbEditContScalp, "2");
-        d.dbEditContScalpExit();
-        type(d.dbEditTickScalp, "4");
-        d.dbEditTickScalpExit();
-        type(d.dbEditContRunner, "1");
-        d.dbeditContRunnerExit();
-        type(d.dbEditTickRunner, "8");
-        d.dbEditTickRunnerExit();
-        EXPECT_EQ(d.dbEditTotalCost->text(), "1.86");
-        EXPECT_EQ(d.dbEditResult->text(), "18.14");
-        QTest::keyClicks(d.dbEditRemark, "clean break");
-        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-    });
+    const bool opened = runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            title = d.windowTitle();
+            defaults = legTexts(d);
+            EXPECT_TRUE(d.rbLong->isChecked());
+            EXPECT_TRUE(dm->qryTrades.isEditing());
+            chooseMarket(d.dbLookUpMarket, "ES");
+            d.dbLookUpSetup->setCurrentIndex(d.dbLookUpSetup->findText("Pullback"));
+            Q_EMIT d.dbLookUpSetup->activated(d.dbLookUpSetup->currentIndex());
+            type(d.dbEditContScalp, "2");
+            d.dbEditContScalpExit();
+            type(d.dbEditTickScalp, "4");
+            d.dbEditTickScalpExit();
+            type(d.dbEditContRunner, "1");
+            d.dbeditContRunnerExit();
+            type(d.dbEditTickRunner, "8");
+            d.dbEditTickRunnerExit();
+            EXPECT_EQ(d.dbEditTotalCost->text(), "1.86");
+            EXPECT_EQ(d.dbEditResult->text(), "18.14");
+            QTest::keyClicks(d.dbEditRemark, "clean break");
+            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        });
     ASSERT_TRUE(opened);
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
     EXPECT_FALSE(d.isVisible());
@@ -103,19 +109,23 @@ TEST_F(TradeDialogTest, EveryOpeningStartsFromTheSettingsLegDefaults) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList first, second;
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        chooseMarket(d.dbLookUpMarket, "ES");
-        first = legTexts(d);
-        d.dbEditContScalpExit();  // leaving any leg edit computes from the defaults
-        first << d.dbEditTotalCost->text() << d.dbEditResult->text();
-        type(d.dbEditContScalp, "9");
-        d.SpeedButton2Click();
-    });
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            chooseMarket(d.dbLookUpMarket, "ES");
+            first = legTexts(d);
+            d.dbEditContScalpExit();  // leaving any leg edit computes from the defaults
+            first << d.dbEditTotalCost->text() << d.dbEditResult->text();
+            type(d.dbEditContScalp, "9");
+            d.SpeedButton2Click();
+        });
     docs.write("settings.ini", "[Settings]\r\nContractScalp=3\r\nContractRunner=x1\r\nTargetScalp=6\r\n");
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        second = legTexts(d);
-        d.dbeditContRunnerExit();
-    });
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            second = legTexts(d);
+            d.dbeditContRunnerExit();
+        });
     EXPECT_EQ(first, QStringList({"15", "4", "5", "20", "12.40", "187.60"}));
     EXPECT_EQ(second, QStringList({"3", "6", "x1", "20"}));
     EXPECT_EQ(msgs.texts_of("error"), QStringList({"'x1' is not a valid integer value"}));
@@ -143,18 +153,20 @@ TEST_P(TradeCalcThroughDialog, ShowsAndStoresTheRoundedResult) {
     start();
     TfrNewTrade& d = *newTrade;
     QString legs, fees, total;
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        chooseMarket(d.dbLookUpMarket, c.market);
-        d.dbEditContScalp->setText(c.contScalp);
-        d.dbEditTickScalp->setText(c.tickScalp);
-        d.dbEditContRunner->setText(c.contRunner);
-        type(d.dbEditTickRunner, c.tickRunner);
-        d.dbEditTickRunnerExit();
-        legs = legTexts(d).join('|');
-        fees = d.dbEditTotalCost->text();
-        total = d.dbEditResult->text();
-        d.SpeedButton1Click();
-    });
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            chooseMarket(d.dbLookUpMarket, c.market);
+            d.dbEditContScalp->setText(c.contScalp);
+            d.dbEditTickScalp->setText(c.tickScalp);
+            d.dbEditContRunner->setText(c.contRunner);
+            type(d.dbEditTickRunner, c.tickRunner);
+            d.dbEditTickRunnerExit();
+            legs = legTexts(d).join('|');
+            fees = d.dbEditTotalCost->text();
+            total = d.dbEditResult->text();
+            d.SpeedButton1Click();
+        });
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
     EXPECT_EQ(legs, c.legsAfter);
     EXPECT_EQ(fees, c.fees);
@@ -182,19 +194,21 @@ TEST_F(TradeDialogTest, ScalpTicksAreForcedOnlyByAPlainZero) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList after;
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        chooseMarket(d.dbLookUpMarket, "ES");
-        for (const char* contracts : {"0", " 0", "0"}) {
-            d.dbEditContScalp->setText(contracts);
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            chooseMarket(d.dbLookUpMarket, "ES");
+            for (const char* contracts : {"0", " 0", "0"}) {
+                d.dbEditContScalp->setText(contracts);
+                d.dbEditTickScalp->setText("12");
+                d.dbEditTickScalpExit();
+                after << d.dbEditTickScalp->text();
+            }
+            d.dbEditContScalp->setText("0");
             d.dbEditTickScalp->setText("12");
-            d.dbEditTickScalpExit();
+            d.dbEditContScalpExit();  // leaving the contracts edit only calculates
             after << d.dbEditTickScalp->text();
-        }
-        d.dbEditContScalp->setText("0");
-        d.dbEditTickScalp->setText("12");
-        d.dbEditContScalpExit();  // leaving the contracts edit only calculates
-        after << d.dbEditTickScalp->text();
-    });
+        });
     EXPECT_EQ(after, QStringList({"0", "12", "0", "12"}));
 }
 
@@ -203,21 +217,23 @@ TEST_F(TradeDialogTest, ALegThatIsNoWholeNumberStopsTheCalculationAndTheSave) {
     TfrNewTrade& d = *newTrade;
     bool openAfterSave = false, stillEditing = false;
     QStringList results;
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        chooseMarket(d.dbLookUpMarket, "ES");
-        d.dbEditContScalpExit();
-        results << d.dbEditTotalCost->text() << d.dbEditResult->text();
-        d.dbEditContRunner->clear();
-        type(d.dbEditTickScalp, "abc");
-        d.dbEditTickScalpExit();
-        // The empty runner contracts became "0" before the conversion stopped; results stay.
-        results << d.dbEditContRunner->text() << d.dbEditTotalCost->text() << d.dbEditResult->text();
-        type(d.dbEditTickScalp, "4");
-        type(d.dbEditContScalp, "2.5");
-        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-        openAfterSave = d.isVisible();
-        stillEditing = dm->qryTrades.isEditing();
-    });
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            chooseMarket(d.dbLookUpMarket, "ES");
+            d.dbEditContScalpExit();
+            results << d.dbEditTotalCost->text() << d.dbEditResult->text();
+            d.dbEditContRunner->clear();
+            type(d.dbEditTickScalp, "abc");
+            d.dbEditTickScalpExit();
+            // The empty runner contracts became "0" before the conversion stopped; results stay.
+            results << d.dbEditContRunner->text() << d.dbEditTotalCost->text() << d.dbEditResult->text();
+            type(d.dbEditTickScalp, "4");
+            type(d.dbEditContScalp, "2.5");
+            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+            openAfterSave = d.isVisible();
+            stillEditing = dm->qryTrades.isEditing();
+        });
     EXPECT_EQ(results, QStringList({"12.40", "187.60", "0", "12.40", "187.60"}));
     EXPECT_EQ(msgs.texts_of("error"),
               QStringList({"'abc' is not a valid integer value", "'2.5' is not a valid integer value"}));
@@ -237,20 +253,22 @@ TEST_F(TradeDialogTest, ASaveWhoseDaySumFailsKeepsTheTradeForARetry) {
     bool openAfterFailure = false, openAfterRetry = true;
     QString resultAfterFailure;
     int storedAfterFailure = -1;
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        chooseMarket(d.dbLookUpMarket, "ES");
-        type(d.dbEditContScalp, "2");
-        type(d.dbEditTickScalp, "4");
-        type(d.dbEditContRunner, "0");
-        QTest::keyClicks(d.dbEditRemark, "kept");
-        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-        openAfterFailure = d.isVisible();
-        resultAfterFailure = d.dbEditResult->text();
-        storedAfterFailure = count("trades");
-        dm->conBrindlemark.exec("DROP TRIGGER keep_sums");
-        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-        openAfterRetry = d.isVisible();
-    });
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            chooseMarket(d.dbLookUpMarket, "ES");
+            type(d.dbEditContScalp, "2");
+            type(d.dbEditTickScalp, "4");
+            type(d.dbEditContRunner, "0");
+            QTest::keyClicks(d.dbEditRemark, "kept");
+            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+            openAfterFailure = d.isVisible();
+            resultAfterFailure = d.dbEditResult->text();
+            storedAfterFailure = count("trades");
+            dm->conBrindlemark.exec("DROP TRIGGER keep_sums");
+            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+            openAfterRetry = d.isVisible();
+        });
     EXPECT_EQ(msgs.texts_of("error"), QStringList({"sums are kept"}));
     EXPECT_TRUE(openAfterFailure);
     EXPECT_EQ(storedAfterFailure, 1);
@@ -309,20 +327,22 @@ TEST_F(TradeDialogTest, LeavingALegEditByTabCalculatesAndAFailureReportsOnce) {
     QString total;
     QWidget* afterFirstTab = nullptr;
     QWidget* afterSecondTab = nullptr;
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        chooseMarket(d.dbLookUpMarket, "ES");
-        d.dbEditContScalp->setFocus(Qt::TabFocusReason);
-        type(d.dbEditContScalp, "1");
-        QTest::keyClick(d.dbEditContScalp, Qt::Key_Tab);
-        afterFirstTab = QApplication::focusWidget();
-        total = d.dbEditResult->text();
-        type(d.dbEditTickScalp, "x");
-        QTest::keyClick(d.dbEditTickScalp, Qt::Key_Tab);
-        afterSecondTab = QApplication::focusWidget();
-        d.SpeedButton2Click();
-    });
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            chooseMarket(d.dbLookUpMarket, "ES");
+            d.dbEditContScalp->setFocus(Qt::TabFocusReason);
+            type(d.dbEditContScalp, "1");
+            QTest::keyClick(d.dbEditContScalp, Qt::Key_Tab);
+            afterFirstTab = QApplication::focusWidget();
+            total = d.dbEditResult->text();
+            type(d.dbEditTickScalp, "x");
+            QTest::keyClick(d.dbEditTickScalp, Qt::Key_Tab);
+            afterSecondTab = QApplication::focusWidget();
+            d.SpeedButton2Click();
+        });
     EXPECT_EQ(afterFirstTab, d.dbEditTickScalp);
     EXPECT_EQ(afterSecondTab, d.dbEditContRunner);
     EXPECT_EQ(total, "126.28");  // (1 x 4 + 5 x 20) x 1.25 - 6 x 0.62
@@ -333,12 +353,14 @@ TEST_F(TradeDialogTest, LeavingALegEditByTabCalculatesAndAFailureReportsOnce) {
 TEST_F(TradeDialogTest, SaveCalculatesFromTheLegsAsTheyStand) {
     start();
     TfrNewTrade& d = *newTrade;
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        chooseMarket(d.dbLookUpMarket, "ES");
-        d.dbEditContScalpExit();
-        type(d.dbEditContScalp, "1");
-        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-    });
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            chooseMarket(d.dbLookUpMarket, "ES");
+            d.dbEditContScalpExit();
+            type(d.dbEditContScalp, "1");
+            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        });
     const int id = newestTrade();
     // The typed contracts and the three legs the dialog opened with are all stored.
     EXPECT_EQ(trade("ContScalp", id) + "|" + trade("TicksScalp", id) + "|" + trade("ContRunner", id) + "|" +
@@ -359,12 +381,14 @@ TEST_F(TradeDialogTest, EveryWayOutButSaveAddsNothing) {
     };
     for (const auto& [name, leave] : ways) {
         bool closed = false;
-        runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-            chooseMarket(d.dbLookUpMarket, "ES");
-            d.dbEditContScalpExit();
-            leave();
-            closed = !d.isVisible();
-        });
+        runModal(
+            d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+            [&] {
+                chooseMarket(d.dbLookUpMarket, "ES");
+                d.dbEditContScalpExit();
+                leave();
+                closed = !d.isVisible();
+            });
         EXPECT_TRUE(closed) << name;
         EXPECT_FALSE(dm->qryTrades.isEditing()) << name;
         EXPECT_EQ(count("trades"), 1) << name;
@@ -379,10 +403,12 @@ TEST_F(TradeDialogTest, NoMarketRowAtAllCountsAsNoValueAndNoCost) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList texts;
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        d.dbEditTickRunnerExit();
-        texts << d.dbEditTotalCost->text() << d.dbEditResult->text();
-    });
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            d.dbEditTickRunnerExit();
+            texts << d.dbEditTotalCost->text() << d.dbEditResult->text();
+        });
     EXPECT_EQ(texts, QStringList({"0.00", "0.00"}));
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
 }
@@ -410,14 +436,16 @@ TEST_F(EditTradeTest, SaveKeepsTheShownCostsAndResultEvenWhenStale) {
     TfrEditTrade& d = *editTrade;
     QString title;
     QStringList shown;
-    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
-        title = d.windowTitle();
-        shown << d.dbLookUpMarket->currentText() << d.dbLookUpSetup->currentText() << d.dbEditTotalCost->text()
-              << d.dbEditResult->text() << (d.rbLong->isChecked() ? "Long" : "Short");
-        EXPECT_FALSE(dm->qryTrades.isEditing());  // editing starts with typing
-        type(d.dbEditTickRunner, "20");
-        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-    });
+    runModal(
+        d, [&] { main->tradesPage->DBGrid2DblClick(); },
+        [&] {
+            title = d.windowTitle();
+            shown << d.dbLookUpMarket->currentText() << d.dbLookUpSetup->currentText() << d.dbEditTotalCost->text()
+                  << d.dbEditResult->text() << (d.rbLong->isChecked() ? "Long" : "Short");
+            EXPECT_FALSE(dm->qryTrades.isEditing());  // editing starts with typing
+            type(d.dbEditTickRunner, "20");
+            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        });
     EXPECT_EQ(title, "Edit a trade - 3/5/2025");
     EXPECT_EQ(shown, QStringList({"ES", "Breakout", "1.86", "18.14", "Long"}));
     EXPECT_FALSE(d.isVisible());
@@ -431,15 +459,17 @@ TEST_F(EditTradeTest, SaveKeepsTheShownCostsAndResultEvenWhenStale) {
 TEST_F(EditTradeTest, CalculatePostsAtOnceAndCancelKeepsIt) {
     TfrEditTrade& d = *editTrade;
     QStringList afterCalc;
-    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
-        type(d.dbEditTickRunner, "20");
-        QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
-        afterCalc << d.dbEditTotalCost->text() << d.dbEditResult->text() << (d.isVisible() ? "open" : "closed")
-                  << trade("SumTotal", edited) << QString::number(daySum(dayId))
-                  << QString::number(dm->qryTrades.asInteger("IdNoTrade") == edited);
-        type(d.dbEditRemark, "never stored");
-        QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
-    });
+    runModal(
+        d, [&] { main->tradesPage->DBGrid2DblClick(); },
+        [&] {
+            type(d.dbEditTickRunner, "20");
+            QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
+            afterCalc << d.dbEditTotalCost->text() << d.dbEditResult->text() << (d.isVisible() ? "open" : "closed")
+                      << trade("SumTotal", edited) << QString::number(daySum(dayId))
+                      << QString::number(dm->qryTrades.asInteger("IdNoTrade") == edited);
+            type(d.dbEditRemark, "never stored");
+            QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+        });
     EXPECT_EQ(afterCalc, QStringList({"1.86", "33.14", "open", "33.14", "43.14", "1"}));
     EXPECT_EQ(trade("SumTotal", edited), "33.14");
     EXPECT_EQ(trade("Description", edited), "");
@@ -448,11 +478,13 @@ TEST_F(EditTradeTest, CalculatePostsAtOnceAndCancelKeepsIt) {
 
 TEST_F(EditTradeTest, AResultTypedByHandIsStoredAndCounted) {
     TfrEditTrade& d = *editTrade;
-    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
-        type(d.dbEditResult, "1,250.75");
-        QTest::mouseClick(d.rbShort, Qt::LeftButton);
-        d.SpeedButton1Click();
-    });
+    runModal(
+        d, [&] { main->tradesPage->DBGrid2DblClick(); },
+        [&] {
+            type(d.dbEditResult, "1,250.75");
+            QTest::mouseClick(d.rbShort, Qt::LeftButton);
+            d.SpeedButton1Click();
+        });
     EXPECT_EQ(trade("SumTotal", edited), "1250.75");
     EXPECT_EQ(trade("LongOrShort", edited), "0");
     EXPECT_DOUBLE_EQ(daySum(dayId), 1260.75);
@@ -465,11 +497,13 @@ TEST_F(EditTradeTest, AResultTypedByHandIsStoredAndCounted) {
 TEST_F(EditTradeTest, ACostThatIsNoNumberIsRefusedAndTheDialogStaysOpen) {
     TfrEditTrade& d = *editTrade;
     bool open = false;
-    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
-        type(d.dbEditTotalCost, "1.2x");
-        d.SpeedButton1Click();
-        open = d.isVisible();
-    });
+    runModal(
+        d, [&] { main->tradesPage->DBGrid2DblClick(); },
+        [&] {
+            type(d.dbEditTotalCost, "1.2x");
+            d.SpeedButton1Click();
+            open = d.isVisible();
+        });
     EXPECT_TRUE(open);
     EXPECT_EQ(msgs.texts_of("error"), QStringList({"'1.2x' is not a valid floating point value for field 'SumFees'"}));
     EXPECT_EQ(trade("SumFees", edited), "1.86");
@@ -494,17 +528,19 @@ TEST_F(EditTradeTest, CalculateAndSaveGiveALegTextTheSameVerdict) {
         seed.exec("UPDATE trades SET ContScalp = 2 WHERE IdNoTrade = ?", {edited});
         dm->qryTrades.refresh();
         QStringList calc, save;
-        runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
-            msgs.shown.clear();
-            type(d.dbEditContScalp, c.text);
-            QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
-            calc << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
-            msgs.shown.clear();
-            type(d.dbEditContScalp, c.text);
-            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-            save << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
-            if (d.isVisible()) QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
-        });
+        runModal(
+            d, [&] { main->tradesPage->DBGrid2DblClick(); },
+            [&] {
+                msgs.shown.clear();
+                type(d.dbEditContScalp, c.text);
+                QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
+                calc << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
+                msgs.shown.clear();
+                type(d.dbEditContScalp, c.text);
+                QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+                save << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
+                if (d.isVisible()) QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+            });
         EXPECT_EQ(calc, QStringList({c.error, c.stored}));
         EXPECT_EQ(save, QStringList({c.error, c.stored}));
     }
@@ -519,7 +555,8 @@ TEST_F(EditTradeTest, ADayWithoutTradesOpensNoEditDialog) {
     for (days.first(); !days.eof(); days.next())
         if (days.asInteger("IdNoDays") == empty) break;
     ASSERT_TRUE(dm->qryTrades.isEmpty());
-    const bool opened = runModal(*editTrade, [&] { main->tradesPage->DBGrid2DblClick(); }, [] {});
+    const bool opened = runModal(
+        *editTrade, [&] { main->tradesPage->DBGrid2DblClick(); }, [] {});
     EXPECT_FALSE(opened);
     EXPECT_EQ(count("trades"), 2);
 }
@@ -558,17 +595,19 @@ TEST_F(TradeDialogTest, BothDialogsShowTheSameControlsInTheirOwnTabOrder) {
     TfrEditTrade& e = *editTrade;
     QSize fixedMin, fixedMax;
     QPoint offCentre;
-    runModal(n, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        fixedMin = n.minimumSize();
-        fixedMax = n.maximumSize();
-        offCentre = n.frameGeometry().center() - main->frameGeometry().center();
-    });
+    runModal(
+        n, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            fixedMin = n.minimumSize();
+            fixedMax = n.maximumSize();
+            offCentre = n.frameGeometry().center() - main->frameGeometry().center();
+        });
     EXPECT_EQ(fixedMin, fixedMax);
     EXPECT_LE(offCentre.manhattanLength(), 2);
 
-    QStringList common = {"Cancel",      "Contract runner", "Contract scalp", "Direction", "Long",
-                                "Market",      "Note",            "Remark",         "Result",    "Save",
-                                "Short",       "Tick runner",     "Ticks Scalp",    "Total cost", "Trade setup"};
+    QStringList common = {"Cancel",      "Contract runner", "Contract scalp", "Direction", "Long",  "Market",
+                          "Note",        "Remark",          "Result",         "Save",      "Short", "Tick runner",
+                          "Ticks Scalp", "Total cost",      "Trade setup"};
     common.sort();
     EXPECT_EQ(captions(n).join('|').toStdString(), common.join('|').toStdString());
     QStringList withCalc = common;
@@ -606,13 +645,86 @@ TEST_F(TradeDialogTest, ChoosingAMarketMovesTheMarketList) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList current;
-    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
-        for (const char* m : {"HALF", "ODD"}) {
-            chooseMarket(d.dbLookUpMarket, m);
-            current << dm->qryMarket.asString("TickId");
-        }
-    });
+    runModal(
+        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+        [&] {
+            for (const char* m : {"HALF", "ODD"}) {
+                chooseMarket(d.dbLookUpMarket, m);
+                current << dm->qryMarket.asString("TickId");
+            }
+        });
     EXPECT_EQ(current, QStringList({"HALF", "ODD"}));
 }
 
 }  // namespace
+
+// Every write, sync and truncate of a Save fails in turn, with an I/O error and with a full disk:
+// each Save either closes the dialog with the trade and its day sum in the file, or shows the
+// error and keeps the dialog open with what was typed and the file as it was.
+TEST_F(TradeDialogTest, ASaveThatMeetsAWriteFaultShowsTheErrorAndKeepsWhatWasTyped) {
+    bmtest::FaultVfs vfs;  // before the journal opens: a connection keeps the layer it opened with
+    start();
+    TfrNewTrade& d = *newTrade;
+    struct Seen {
+        bool open = false;
+        int errors = 0, calls = 0;
+        QString remark, result;
+    };
+    auto save = [&](bmtest::FaultVfs::Mode mode, int n, int code) {
+        Seen s;
+        const int errorsBefore = int(msgs.texts_of("error").size());
+        runModal(
+            d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+            [&] {
+                chooseMarket(d.dbLookUpMarket, "ES");
+                type(d.dbEditContScalp, "2");
+                type(d.dbEditTickScalp, "4");
+                type(d.dbEditContRunner, "0");
+                QTest::keyClicks(d.dbEditRemark, "kept");
+                vfs.arm(mode, n, code);
+                QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+                s.calls = vfs.calls();
+                vfs.disarm();
+                s.open = d.isVisible();
+                s.remark = d.dbEditRemark->text();
+                s.result = d.dbEditResult->text();
+            });
+        s.errors = int(msgs.texts_of("error").size()) - errorsBefore;
+        return s;
+    };
+    const Seen clean = save(bmtest::FaultVfs::Mode::Fail, INT_MAX, 0);
+    ASSERT_FALSE(clean.open) << msgs.all().join("|").toStdString();
+    const int ops = clean.calls;
+    ASSERT_GT(ops, 0);
+    int failed = 0, saved = 0;
+    for (const int code : {SQLITE_IOERR_WRITE, SQLITE_FULL}) {
+        for (int n = 1; n <= ops + 1; ++n) {
+            SCOPED_TRACE(QStringLiteral("code %1, fault at %2").arg(code).arg(n).toStdString());
+            const int tradesBefore = count("trades", QStringLiteral("IdNoDays = %1").arg(dayId));
+            const double sumBefore = daySum(dayId);
+            const Seen s = save(bmtest::FaultVfs::Mode::Fail, n, code);
+            const int trades = count("trades", QStringLiteral("IdNoDays = %1").arg(dayId));
+            if (s.errors == 0) {
+                ++saved;
+                EXPECT_FALSE(s.open);
+                EXPECT_EQ(trades, tradesBefore + 1);
+                EXPECT_NEAR(daySum(dayId), sumBefore + 8.76, 1e-9);
+            } else {
+                ++failed;
+                EXPECT_EQ(s.errors, 1);
+                EXPECT_TRUE(s.open);
+                EXPECT_EQ(s.remark, "kept");
+                EXPECT_EQ(s.result, "8.76");
+                EXPECT_EQ(trades, tradesBefore);
+                EXPECT_NEAR(daySum(dayId), sumBefore, 1e-9);
+            }
+            EXPECT_NEAR(daySum(dayId),
+                        stored("trades", "TOTAL(SumTotal)", QStringLiteral("IdNoDays = %1").arg(dayId)).toDouble(),
+                        1e-9);
+        }
+    }
+    std::printf("new trade dialog: %d fault points, %d saves failed with the error shown, %d saved\n", 2 * (ops + 1),
+                failed, saved);
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(saved, 0);  // at least the run with no fault
+}
