@@ -63,7 +63,8 @@ TEST(ImportCli, QtOptionNamesAreOurValuesAndFileNames) {
     };
     const Case cases[] = {
         {{"import", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "--data-dir", "j", "-style"}, "j"},
-        {{"import", "--data-dir", "--reverse", "--date-format", "MM/DD/YYYY", "--platform", "ninjatrader", "-display"},
+        {{"import", "--data-dir", "--reverse", "--date-format", "MM/DD/YYYY", "--platform", "ninjatrader",
+          "-display"},
          "--reverse"},
         {{"import", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "--data-dir", "-platform", "--",
           "--platform"},
@@ -91,25 +92,13 @@ TEST(ImportCli, ExitCodesAndMessages) {
     };
     const QByteArray unknownMarket = QByteArray(kNt8).replace("MES 03-25", "XYZ 03-25");
     const Case cases[] = {
-        {"completed",
-         {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "ok.csv"},
-         0,
-         "Import complete\n",
-         1},
-        {"stopped",
-         {"--platform", "ninjatrader", "--date-format", "DD.MM.YYYY", "ok.csv"},
-         1,
-         "Invalid date format at row 1: 2/27/2025\n",
-         0},
+        {"completed", {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "ok.csv"}, 0, "Import complete\n", 1},
+        {"stopped", {"--platform", "ninjatrader", "--date-format", "DD.MM.YYYY", "ok.csv"}, 1,
+         "Invalid date format at row 1: 2/27/2025\n", 0},
         {"saved date format", {"--platform", "ninjatrader", "ok.csv"}, 0, "Import complete\n", 1},
-        {"market without --yes",
-         {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"},
-         1,
-         "XYZ was not found. Number of ticks cannot be calculated Do you want to continue import?\n",
-         0},
-        {"market with --yes",
-         {"--yes", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"},
-         0,
+        {"market without --yes", {"--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"}, 1,
+         "XYZ was not found. Number of ticks cannot be calculated Do you want to continue import?\n", 0},
+        {"market with --yes", {"--yes", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "nq.csv"}, 0,
          "XYZ was not found. Number of ticks cannot be calculated Do you want to continue import?\nImport complete\n",
          1},
         {"account", {"--platform", "ninjatrader", "--account", "7", "ok.csv"}, 0, "Import complete\n", 1},
@@ -152,9 +141,8 @@ TEST(ImportCli, ExitCodesAndMessages) {
 TEST(ImportCli, KilledImportLeavesASoundJournal) {
     CliJournal j;
     j.make("j");
-    QByteArray big =
-        "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;"
-        "Exit time;Entry name;Exit name;Profit;Cum. net profit;Commission\r\n";
+    QByteArray big = "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;"
+                     "Exit time;Entry name;Exit name;Profit;Cum. net profit;Commission\r\n";
     const int rows = 40000;
     // What the import makes of row i: "date|long|result".
     auto expected = [](int i) {
@@ -179,8 +167,8 @@ TEST(ImportCli, KilledImportLeavesASoundJournal) {
         SCOPED_TRACE(round);
         QProcess p;
         p.setWorkingDirectory(j.work());
-        p.start(QStringLiteral(BM_CLI_PATH),
-                {"import", "--platform", "ninjatrader", "--data-dir", "j", "--date-format", "DD.MM.YYYY", "big.csv"});
+        p.start(QStringLiteral(BM_CLI_PATH), {"import", "--platform", "ninjatrader", "--data-dir", "j", "--date-format",
+                                              "DD.MM.YYYY", "big.csv"});
         ASSERT_TRUE(p.waitForStarted());
         // The first progress line says rows are being written; the kill falls somewhere after it.
         p.setReadChannel(QProcess::StandardError);

@@ -26,8 +26,8 @@ inline QByteArray importFixture(const char* name) {
 
 class RecordingSink final : public bm::imp::ImportSink {
 public:
-    QStringList shown;         // "warning: ...", "information: ...", "error: ...", "okcancel: ..."
-    std::deque<bool> answers;  // OK / Cancel; Cancel when empty
+    QStringList shown;             // "warning: ...", "information: ...", "error: ...", "okcancel: ..."
+    std::deque<bool> answers;      // OK / Cancel; Cancel when empty
     int finishedCalls = 0;
     qint64 lastPosition = -1, lastMaximum = -1;
     int progressCalls = 0;

@@ -26,10 +26,10 @@ TEST(ImportTradovate, ReadsTheExportWithDirectionFromTheWholeStamps) {
     EXPECT_EQ(j.sink.shown, QStringList{"information: Import complete"});
     EXPECT_EQ(j.trades(), QStringList({
                               "2025-02-27|MES|4500.25|4501.5|12.5|1|5|2|",
-                              "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|",   // bought after sold: short
-                              "2025-02-27|MES|4501|4500|-5|1|-4|1|",         // a losing long
-                              "2025-02-27|MNQ|20001.25|20002.5|2.5|1|1|1|",  // no tick size: 1
-                              "2025-02-27|GC|4276.6|4277.3|70|1|7|1|",       // across midnight, 7 ticks
+                              "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|",    // bought after sold: short
+                              "2025-02-27|MES|4501|4500|-5|1|-4|1|",          // a losing long
+                              "2025-02-27|MNQ|20001.25|20002.5|2.5|1|1|1|",    // no tick size: 1
+                              "2025-02-27|GC|4276.6|4277.3|70|1|7|1|",        // across midnight, 7 ticks
                           }));
     EXPECT_DOUBLE_EQ(j.daySum("2025-02-27"), 86.25);
     EXPECT_EQ(j.wrongSums(), QStringList());
@@ -39,48 +39,30 @@ TEST(ImportTradovate, RowRulesAndStops) {
     struct Case {
         const char* name;
         QByteArray secondRow;
-        QStringList shown;  // beyond the first row's trade
-        QString trade;      // the second row's trade, empty when none
+        QStringList shown;   // beyond the first row's trade
+        QString trade;       // the second row's trade, empty when none
     };
     const Case cases[] = {
         {"short row", "MESH5,-2,0\r\n", {"warning: Invalid CSV line at row 2: MESH5,-2,0"}, {}},
         {"empty row", "\r\n", {"warning: Invalid CSV line at row 2: "}, {}},
-        {"bad date",
-         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,2025-02-27 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"warning: Invalid date format: 2025-02-27"},
-         {}},
-        {"no separator",
-         "MESH5,-2,0,0.25,1,2,1,4500,4501.50,$6.25,02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"warning: Could not locate decimal separator in row 2: 4500"},
-         {}},
-        {"12-hour clock",
-         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 09:31:04 AM,02/27/2025 09:35:10,4m\r\n",
-         {"error: 'AM' is not a valid integer value"},
-         {}},
-        {"impossible time",
-         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 25:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"error: Invalid argument to time encode"},
-         {}},
-        {"defaults",
-         "MESH5,-2,0,x,1,2,two,4500.25,abc,n/a,02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"information: Import complete"},
-         "2025-02-27|MES|4500.25|0|0|1|-4500|0|"},
-        {"tick size 0",
-         "MESH5,-2,0,0,1,2,1,4500.25,4501.50,\"$(1,000.50)\",02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"information: Import complete"},
-         "2025-02-27|MES|4500.25|4501.5|0|1|0|1|"},
-        {"parenthesised loss",
-         "MESH5,-2,0,0.25,1,2,1,4500.25,4500.00,$(1.25),02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
-         {"information: Import complete"},
-         "2025-02-27|MES|4500.25|4500|-1.25|1|-1|1|"},
-        {"same second",
-         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 09:31:04,02/27/2025 09:31:04,0s\r\n",
-         {"information: Import complete"},
-         "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|"},
-        {"unreadable sell date",
-         "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 23:59:58,tomorrow 00:00:03,0s\r\n",
-         {"information: Import complete"},
-         "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|"},
+        {"bad date", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,2025-02-27 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"warning: Invalid date format: 2025-02-27"}, {}},
+        {"no separator", "MESH5,-2,0,0.25,1,2,1,4500,4501.50,$6.25,02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"warning: Could not locate decimal separator in row 2: 4500"}, {}},
+        {"12-hour clock", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 09:31:04 AM,02/27/2025 09:35:10,4m\r\n",
+         {"error: 'AM' is not a valid integer value"}, {}},
+        {"impossible time", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 25:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"error: Invalid argument to time encode"}, {}},
+        {"defaults", "MESH5,-2,0,x,1,2,two,4500.25,abc,n/a,02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"information: Import complete"}, "2025-02-27|MES|4500.25|0|0|1|-4500|0|"},
+        {"tick size 0", "MESH5,-2,0,0,1,2,1,4500.25,4501.50,\"$(1,000.50)\",02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"information: Import complete"}, "2025-02-27|MES|4500.25|4501.5|0|1|0|1|"},
+        {"parenthesised loss", "MESH5,-2,0,0.25,1,2,1,4500.25,4500.00,$(1.25),02/27/2025 09:31:04,02/27/2025 09:35:10,4m\r\n",
+         {"information: Import complete"}, "2025-02-27|MES|4500.25|4500|-1.25|1|-1|1|"},
+        {"same second", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 09:31:04,02/27/2025 09:31:04,0s\r\n",
+         {"information: Import complete"}, "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|"},
+        {"unreadable sell date", "MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$6.25,02/27/2025 23:59:58,tomorrow 00:00:03,0s\r\n",
+         {"information: Import complete"}, "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,30 +83,28 @@ TEST(ImportRithmic, ClassifiesLinesAndSkipsBadTradeLines) {
     bmtest::addMarket(j.db, "MNQ", 0.5, 0.74, "Micro Nasdaq", 0.25);
     EXPECT_EQ(j.run(Platform::Rithmic, fixture("rithmic_trades.csv")), Outcome::Completed);
     EXPECT_EQ(j.sink.shown, QStringList({"warning: Invalid trade date: 20251301 14:10:00",
-                                         "warning: Error parsing prices: 'n/a' is not a valid floating point value",
-                                         "information: Rithmic import complete"}));
-    EXPECT_EQ(j.trades(),
-              QStringList({
-                  "2025-02-27|MES|4500.25|4501.5|12.5|1|5|2|1.24", "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|0.62",
-                  "2025-02-28|MNQ|20000|20000.75|-1.5|0|-3|1|0.62",
-                  "2025-02-28|MNQ|20000|20001|0|1|4|3|0",    // 12 columns: no result, no fees
-                  "2025-02-28|MNQ|20000|20000.5|0|1|2|1|0",  // 9 columns: quantity 1
-                  "2025-02-28|MNQ|20000|20001|0|1|4|1|0",    // "$1.24" is no number here
-              }));
+                                          "warning: Error parsing prices: 'n/a' is not a valid floating point value",
+                                          "information: Rithmic import complete"}));
+    EXPECT_EQ(j.trades(), QStringList({
+                              "2025-02-27|MES|4500.25|4501.5|12.5|1|5|2|1.24",
+                              "2025-02-27|MES|4501.5|4500.25|6.25|0|5|1|0.62",
+                              "2025-02-28|MNQ|20000|20000.75|-1.5|0|-3|1|0.62",
+                              "2025-02-28|MNQ|20000|20001|0|1|4|3|0",   // 12 columns: no result, no fees
+                              "2025-02-28|MNQ|20000|20000.5|0|1|2|1|0", // 9 columns: quantity 1
+                              "2025-02-28|MNQ|20000|20001|0|1|4|1|0",   // "$1.24" is no number here
+                          }));
     EXPECT_DOUBLE_EQ(j.daySum("2025-02-27"), 18.75);
     EXPECT_DOUBLE_EQ(j.daySum("2025-02-28"), -1.5);
     EXPECT_EQ(j.wrongSums(), QStringList());
 }
 
 TEST(ImportRithmic, WithoutContractLineTheMarketIsRithmicAfterOneQuestion) {
-    const QByteArray file =
-        "Trade Date,Account,Side,Order Id,Entry Price,Entry Time,Exit Order Id,Exit Time,Exit "
-        "Price,Duration,Qty,Currency,Fees,P&L\r\n"
-        "20250227,A,B,1,4500.25,x,2,y,4501.50,1m,1,USD,0.62,6.25\r\n"
-        "20250227,A,B,1,4500.25,x,2,y,4501.50,1m,1,USD,0.62,6.25\r\n";
-    const QString question =
-        "okcancel:  was not found. Number of ticks for each trade cannot be calculated\r\n"
-        "Do you want to continue import?";
+    const QByteArray file = "Trade Date,Account,Side,Order Id,Entry Price,Entry Time,Exit Order Id,Exit Time,Exit "
+                            "Price,Duration,Qty,Currency,Fees,P&L\r\n"
+                            "20250227,A,B,1,4500.25,x,2,y,4501.50,1m,1,USD,0.62,6.25\r\n"
+                            "20250227,A,B,1,4500.25,x,2,y,4501.50,1m,1,USD,0.62,6.25\r\n";
+    const QString question = "okcancel:  was not found. Number of ticks for each trade cannot be calculated\r\n"
+                             "Do you want to continue import?";
     bmtest::ImportJournal j;
     j.sink.answers = {true};
     EXPECT_EQ(j.run(Platform::Rithmic, file), Outcome::Completed);

@@ -58,29 +58,27 @@ TEST_F(TradeDialogTest, NewTradeStoresTheCalculatedTradeAndTheDaySumFollows) {
     TfrNewTrade& d = *newTrade;
     QString title;
     QStringList defaults;
-    const bool opened = runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            title = d.windowTitle();
-            defaults = legTexts(d);
-            EXPECT_TRUE(d.rbLong->isChecked());
-            EXPECT_TRUE(dm->qryTrades.isEditing());
-            chooseMarket(d.dbLookUpMarket, "ES");
-            d.dbLookUpSetup->setCurrentIndex(d.dbLookUpSetup->findText("Pullback"));
-            Q_EMIT d.dbLookUpSetup->activated(d.dbLookUpSetup->currentIndex());
-            type(d.dbEditContScalp, "2");
-            d.dbEditContScalpExit();
-            type(d.dbEditTickScalp, "4");
-            d.dbEditTickScalpExit();
-            type(d.dbEditContRunner, "1");
-            d.dbeditContRunnerExit();
-            type(d.dbEditTickRunner, "8");
-            d.dbEditTickRunnerExit();
-            EXPECT_EQ(d.dbEditTotalCost->text(), "1.86");
-            EXPECT_EQ(d.dbEditResult->text(), "18.14");
-            QTest::keyClicks(d.dbEditRemark, "clean break");
-            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-        });
+    const bool opened = runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        title = d.windowTitle();
+        defaults = legTexts(d);
+        EXPECT_TRUE(d.rbLong->isChecked());
+        EXPECT_TRUE(dm->qryTrades.isEditing());
+        chooseMarket(d.dbLookUpMarket, "ES");
+        d.dbLookUpSetup->setCurrentIndex(d.dbLookUpSetup->findText("Pullback"));
+        Q_EMIT d.dbLookUpSetup->activated(d.dbLookUpSetup->currentIndex());
+        type(d.dbEditContScalp, "2");
+        d.dbEditContScalpExit();
+        type(d.dbEditTickScalp, "4");
+        d.dbEditTickScalpExit();
+        type(d.dbEditContRunner, "1");
+        d.dbeditContRunnerExit();
+        type(d.dbEditTickRunner, "8");
+        d.dbEditTickRunnerExit();
+        EXPECT_EQ(d.dbEditTotalCost->text(), "1.86");
+        EXPECT_EQ(d.dbEditResult->text(), "18.14");
+        QTest::keyClicks(d.dbEditRemark, "clean break");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+    });
     ASSERT_TRUE(opened);
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
     EXPECT_FALSE(d.isVisible());
@@ -109,23 +107,19 @@ TEST_F(TradeDialogTest, EveryOpeningStartsFromTheSettingsLegDefaults) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList first, second;
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            chooseMarket(d.dbLookUpMarket, "ES");
-            first = legTexts(d);
-            d.dbEditContScalpExit();  // leaving any leg edit computes from the defaults
-            first << d.dbEditTotalCost->text() << d.dbEditResult->text();
-            type(d.dbEditContScalp, "9");
-            d.SpeedButton2Click();
-        });
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        first = legTexts(d);
+        d.dbEditContScalpExit();  // leaving any leg edit computes from the defaults
+        first << d.dbEditTotalCost->text() << d.dbEditResult->text();
+        type(d.dbEditContScalp, "9");
+        d.SpeedButton2Click();
+    });
     docs.write("settings.ini", "[Settings]\r\nContractScalp=3\r\nContractRunner=x1\r\nTargetScalp=6\r\n");
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            second = legTexts(d);
-            d.dbeditContRunnerExit();
-        });
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        second = legTexts(d);
+        d.dbeditContRunnerExit();
+    });
     EXPECT_EQ(first, QStringList({"15", "4", "5", "20", "12.40", "187.60"}));
     EXPECT_EQ(second, QStringList({"3", "6", "x1", "20"}));
     EXPECT_EQ(msgs.texts_of("error"), QStringList({"'x1' is not a valid integer value"}));
@@ -153,20 +147,18 @@ TEST_P(TradeCalcThroughDialog, ShowsAndStoresTheRoundedResult) {
     start();
     TfrNewTrade& d = *newTrade;
     QString legs, fees, total;
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            chooseMarket(d.dbLookUpMarket, c.market);
-            d.dbEditContScalp->setText(c.contScalp);
-            d.dbEditTickScalp->setText(c.tickScalp);
-            d.dbEditContRunner->setText(c.contRunner);
-            type(d.dbEditTickRunner, c.tickRunner);
-            d.dbEditTickRunnerExit();
-            legs = legTexts(d).join('|');
-            fees = d.dbEditTotalCost->text();
-            total = d.dbEditResult->text();
-            d.SpeedButton1Click();
-        });
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, c.market);
+        d.dbEditContScalp->setText(c.contScalp);
+        d.dbEditTickScalp->setText(c.tickScalp);
+        d.dbEditContRunner->setText(c.contRunner);
+        type(d.dbEditTickRunner, c.tickRunner);
+        d.dbEditTickRunnerExit();
+        legs = legTexts(d).join('|');
+        fees = d.dbEditTotalCost->text();
+        total = d.dbEditResult->text();
+        d.SpeedButton1Click();
+    });
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
     EXPECT_EQ(legs, c.legsAfter);
     EXPECT_EQ(fees, c.fees);
@@ -194,21 +186,19 @@ TEST_F(TradeDialogTest, ScalpTicksAreForcedOnlyByAPlainZero) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList after;
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            chooseMarket(d.dbLookUpMarket, "ES");
-            for (const char* contracts : {"0", " 0", "0"}) {
-                d.dbEditContScalp->setText(contracts);
-                d.dbEditTickScalp->setText("12");
-                d.dbEditTickScalpExit();
-                after << d.dbEditTickScalp->text();
-            }
-            d.dbEditContScalp->setText("0");
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        for (const char* contracts : {"0", " 0", "0"}) {
+            d.dbEditContScalp->setText(contracts);
             d.dbEditTickScalp->setText("12");
-            d.dbEditContScalpExit();  // leaving the contracts edit only calculates
+            d.dbEditTickScalpExit();
             after << d.dbEditTickScalp->text();
-        });
+        }
+        d.dbEditContScalp->setText("0");
+        d.dbEditTickScalp->setText("12");
+        d.dbEditContScalpExit();  // leaving the contracts edit only calculates
+        after << d.dbEditTickScalp->text();
+    });
     EXPECT_EQ(after, QStringList({"0", "12", "0", "12"}));
 }
 
@@ -217,23 +207,21 @@ TEST_F(TradeDialogTest, ALegThatIsNoWholeNumberStopsTheCalculationAndTheSave) {
     TfrNewTrade& d = *newTrade;
     bool openAfterSave = false, stillEditing = false;
     QStringList results;
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            chooseMarket(d.dbLookUpMarket, "ES");
-            d.dbEditContScalpExit();
-            results << d.dbEditTotalCost->text() << d.dbEditResult->text();
-            d.dbEditContRunner->clear();
-            type(d.dbEditTickScalp, "abc");
-            d.dbEditTickScalpExit();
-            // The empty runner contracts became "0" before the conversion stopped; results stay.
-            results << d.dbEditContRunner->text() << d.dbEditTotalCost->text() << d.dbEditResult->text();
-            type(d.dbEditTickScalp, "4");
-            type(d.dbEditContScalp, "2.5");
-            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-            openAfterSave = d.isVisible();
-            stillEditing = dm->qryTrades.isEditing();
-        });
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        d.dbEditContScalpExit();
+        results << d.dbEditTotalCost->text() << d.dbEditResult->text();
+        d.dbEditContRunner->clear();
+        type(d.dbEditTickScalp, "abc");
+        d.dbEditTickScalpExit();
+        // The empty runner contracts became "0" before the conversion stopped; results stay.
+        results << d.dbEditContRunner->text() << d.dbEditTotalCost->text() << d.dbEditResult->text();
+        type(d.dbEditTickScalp, "4");
+        type(d.dbEditContScalp, "2.5");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        openAfterSave = d.isVisible();
+        stillEditing = dm->qryTrades.isEditing();
+    });
     EXPECT_EQ(results, QStringList({"12.40", "187.60", "0", "12.40", "187.60"}));
     EXPECT_EQ(msgs.texts_of("error"),
               QStringList({"'abc' is not a valid integer value", "'2.5' is not a valid integer value"}));
@@ -253,22 +241,20 @@ TEST_F(TradeDialogTest, ASaveWhoseDaySumFailsKeepsTheTradeForARetry) {
     bool openAfterFailure = false, openAfterRetry = true;
     QString resultAfterFailure;
     int storedAfterFailure = -1;
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            chooseMarket(d.dbLookUpMarket, "ES");
-            type(d.dbEditContScalp, "2");
-            type(d.dbEditTickScalp, "4");
-            type(d.dbEditContRunner, "0");
-            QTest::keyClicks(d.dbEditRemark, "kept");
-            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-            openAfterFailure = d.isVisible();
-            resultAfterFailure = d.dbEditResult->text();
-            storedAfterFailure = count("trades");
-            dm->conBrindlemark.exec("DROP TRIGGER keep_sums");
-            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-            openAfterRetry = d.isVisible();
-        });
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        type(d.dbEditContScalp, "2");
+        type(d.dbEditTickScalp, "4");
+        type(d.dbEditContRunner, "0");
+        QTest::keyClicks(d.dbEditRemark, "kept");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        openAfterFailure = d.isVisible();
+        resultAfterFailure = d.dbEditResult->text();
+        storedAfterFailure = count("trades");
+        dm->conBrindlemark.exec("DROP TRIGGER keep_sums");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        openAfterRetry = d.isVisible();
+    });
     EXPECT_EQ(msgs.texts_of("error"), QStringList({"sums are kept"}));
     EXPECT_TRUE(openAfterFailure);
     EXPECT_EQ(storedAfterFailure, 1);
@@ -327,22 +313,20 @@ TEST_F(TradeDialogTest, LeavingALegEditByTabCalculatesAndAFailureReportsOnce) {
     QString total;
     QWidget* afterFirstTab = nullptr;
     QWidget* afterSecondTab = nullptr;
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            d.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-            chooseMarket(d.dbLookUpMarket, "ES");
-            d.dbEditContScalp->setFocus(Qt::TabFocusReason);
-            type(d.dbEditContScalp, "1");
-            QTest::keyClick(d.dbEditContScalp, Qt::Key_Tab);
-            afterFirstTab = QApplication::focusWidget();
-            total = d.dbEditResult->text();
-            type(d.dbEditTickScalp, "x");
-            QTest::keyClick(d.dbEditTickScalp, Qt::Key_Tab);
-            afterSecondTab = QApplication::focusWidget();
-            d.SpeedButton2Click();
-        });
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        chooseMarket(d.dbLookUpMarket, "ES");
+        d.dbEditContScalp->setFocus(Qt::TabFocusReason);
+        type(d.dbEditContScalp, "1");
+        QTest::keyClick(d.dbEditContScalp, Qt::Key_Tab);
+        afterFirstTab = QApplication::focusWidget();
+        total = d.dbEditResult->text();
+        type(d.dbEditTickScalp, "x");
+        QTest::keyClick(d.dbEditTickScalp, Qt::Key_Tab);
+        afterSecondTab = QApplication::focusWidget();
+        d.SpeedButton2Click();
+    });
     EXPECT_EQ(afterFirstTab, d.dbEditTickScalp);
     EXPECT_EQ(afterSecondTab, d.dbEditContRunner);
     EXPECT_EQ(total, "126.28");  // (1 x 4 + 5 x 20) x 1.25 - 6 x 0.62
@@ -353,14 +337,12 @@ TEST_F(TradeDialogTest, LeavingALegEditByTabCalculatesAndAFailureReportsOnce) {
 TEST_F(TradeDialogTest, SaveCalculatesFromTheLegsAsTheyStand) {
     start();
     TfrNewTrade& d = *newTrade;
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            chooseMarket(d.dbLookUpMarket, "ES");
-            d.dbEditContScalpExit();
-            type(d.dbEditContScalp, "1");
-            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-        });
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        chooseMarket(d.dbLookUpMarket, "ES");
+        d.dbEditContScalpExit();
+        type(d.dbEditContScalp, "1");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+    });
     const int id = newestTrade();
     // The typed contracts and the three legs the dialog opened with are all stored.
     EXPECT_EQ(trade("ContScalp", id) + "|" + trade("TicksScalp", id) + "|" + trade("ContRunner", id) + "|" +
@@ -381,14 +363,12 @@ TEST_F(TradeDialogTest, EveryWayOutButSaveAddsNothing) {
     };
     for (const auto& [name, leave] : ways) {
         bool closed = false;
-        runModal(
-            d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-            [&] {
-                chooseMarket(d.dbLookUpMarket, "ES");
-                d.dbEditContScalpExit();
-                leave();
-                closed = !d.isVisible();
-            });
+        runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+            chooseMarket(d.dbLookUpMarket, "ES");
+            d.dbEditContScalpExit();
+            leave();
+            closed = !d.isVisible();
+        });
         EXPECT_TRUE(closed) << name;
         EXPECT_FALSE(dm->qryTrades.isEditing()) << name;
         EXPECT_EQ(count("trades"), 1) << name;
@@ -403,12 +383,10 @@ TEST_F(TradeDialogTest, NoMarketRowAtAllCountsAsNoValueAndNoCost) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList texts;
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            d.dbEditTickRunnerExit();
-            texts << d.dbEditTotalCost->text() << d.dbEditResult->text();
-        });
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        d.dbEditTickRunnerExit();
+        texts << d.dbEditTotalCost->text() << d.dbEditResult->text();
+    });
     EXPECT_EQ(texts, QStringList({"0.00", "0.00"}));
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
 }
@@ -436,16 +414,14 @@ TEST_F(EditTradeTest, SaveKeepsTheShownCostsAndResultEvenWhenStale) {
     TfrEditTrade& d = *editTrade;
     QString title;
     QStringList shown;
-    runModal(
-        d, [&] { main->tradesPage->DBGrid2DblClick(); },
-        [&] {
-            title = d.windowTitle();
-            shown << d.dbLookUpMarket->currentText() << d.dbLookUpSetup->currentText() << d.dbEditTotalCost->text()
-                  << d.dbEditResult->text() << (d.rbLong->isChecked() ? "Long" : "Short");
-            EXPECT_FALSE(dm->qryTrades.isEditing());  // editing starts with typing
-            type(d.dbEditTickRunner, "20");
-            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-        });
+    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
+        title = d.windowTitle();
+        shown << d.dbLookUpMarket->currentText() << d.dbLookUpSetup->currentText() << d.dbEditTotalCost->text()
+              << d.dbEditResult->text() << (d.rbLong->isChecked() ? "Long" : "Short");
+        EXPECT_FALSE(dm->qryTrades.isEditing());  // editing starts with typing
+        type(d.dbEditTickRunner, "20");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+    });
     EXPECT_EQ(title, "Edit a trade - 3/5/2025");
     EXPECT_EQ(shown, QStringList({"ES", "Breakout", "1.86", "18.14", "Long"}));
     EXPECT_FALSE(d.isVisible());
@@ -459,17 +435,15 @@ TEST_F(EditTradeTest, SaveKeepsTheShownCostsAndResultEvenWhenStale) {
 TEST_F(EditTradeTest, CalculatePostsAtOnceAndCancelKeepsIt) {
     TfrEditTrade& d = *editTrade;
     QStringList afterCalc;
-    runModal(
-        d, [&] { main->tradesPage->DBGrid2DblClick(); },
-        [&] {
-            type(d.dbEditTickRunner, "20");
-            QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
-            afterCalc << d.dbEditTotalCost->text() << d.dbEditResult->text() << (d.isVisible() ? "open" : "closed")
-                      << trade("SumTotal", edited) << QString::number(daySum(dayId))
-                      << QString::number(dm->qryTrades.asInteger("IdNoTrade") == edited);
-            type(d.dbEditRemark, "never stored");
-            QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
-        });
+    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
+        type(d.dbEditTickRunner, "20");
+        QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
+        afterCalc << d.dbEditTotalCost->text() << d.dbEditResult->text() << (d.isVisible() ? "open" : "closed")
+                  << trade("SumTotal", edited) << QString::number(daySum(dayId))
+                  << QString::number(dm->qryTrades.asInteger("IdNoTrade") == edited);
+        type(d.dbEditRemark, "never stored");
+        QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+    });
     EXPECT_EQ(afterCalc, QStringList({"1.86", "33.14", "open", "33.14", "43.14", "1"}));
     EXPECT_EQ(trade("SumTotal", edited), "33.14");
     EXPECT_EQ(trade("Description", edited), "");
@@ -478,13 +452,11 @@ TEST_F(EditTradeTest, CalculatePostsAtOnceAndCancelKeepsIt) {
 
 TEST_F(EditTradeTest, AResultTypedByHandIsStoredAndCounted) {
     TfrEditTrade& d = *editTrade;
-    runModal(
-        d, [&] { main->tradesPage->DBGrid2DblClick(); },
-        [&] {
-            type(d.dbEditResult, "1,250.75");
-            QTest::mouseClick(d.rbShort, Qt::LeftButton);
-            d.SpeedButton1Click();
-        });
+    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
+        type(d.dbEditResult, "1,250.75");
+        QTest::mouseClick(d.rbShort, Qt::LeftButton);
+        d.SpeedButton1Click();
+    });
     EXPECT_EQ(trade("SumTotal", edited), "1250.75");
     EXPECT_EQ(trade("LongOrShort", edited), "0");
     EXPECT_DOUBLE_EQ(daySum(dayId), 1260.75);
@@ -497,13 +469,11 @@ TEST_F(EditTradeTest, AResultTypedByHandIsStoredAndCounted) {
 TEST_F(EditTradeTest, ACostThatIsNoNumberIsRefusedAndTheDialogStaysOpen) {
     TfrEditTrade& d = *editTrade;
     bool open = false;
-    runModal(
-        d, [&] { main->tradesPage->DBGrid2DblClick(); },
-        [&] {
-            type(d.dbEditTotalCost, "1.2x");
-            d.SpeedButton1Click();
-            open = d.isVisible();
-        });
+    runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
+        type(d.dbEditTotalCost, "1.2x");
+        d.SpeedButton1Click();
+        open = d.isVisible();
+    });
     EXPECT_TRUE(open);
     EXPECT_EQ(msgs.texts_of("error"), QStringList({"'1.2x' is not a valid floating point value for field 'SumFees'"}));
     EXPECT_EQ(trade("SumFees", edited), "1.86");
@@ -528,19 +498,17 @@ TEST_F(EditTradeTest, CalculateAndSaveGiveALegTextTheSameVerdict) {
         seed.exec("UPDATE trades SET ContScalp = 2 WHERE IdNoTrade = ?", {edited});
         dm->qryTrades.refresh();
         QStringList calc, save;
-        runModal(
-            d, [&] { main->tradesPage->DBGrid2DblClick(); },
-            [&] {
-                msgs.shown.clear();
-                type(d.dbEditContScalp, c.text);
-                QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
-                calc << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
-                msgs.shown.clear();
-                type(d.dbEditContScalp, c.text);
-                QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-                save << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
-                if (d.isVisible()) QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
-            });
+        runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
+            msgs.shown.clear();
+            type(d.dbEditContScalp, c.text);
+            QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
+            calc << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
+            msgs.shown.clear();
+            type(d.dbEditContScalp, c.text);
+            QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+            save << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
+            if (d.isVisible()) QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+        });
         EXPECT_EQ(calc, QStringList({c.error, c.stored}));
         EXPECT_EQ(save, QStringList({c.error, c.stored}));
     }
@@ -555,8 +523,7 @@ TEST_F(EditTradeTest, ADayWithoutTradesOpensNoEditDialog) {
     for (days.first(); !days.eof(); days.next())
         if (days.asInteger("IdNoDays") == empty) break;
     ASSERT_TRUE(dm->qryTrades.isEmpty());
-    const bool opened = runModal(
-        *editTrade, [&] { main->tradesPage->DBGrid2DblClick(); }, [] {});
+    const bool opened = runModal(*editTrade, [&] { main->tradesPage->DBGrid2DblClick(); }, [] {});
     EXPECT_FALSE(opened);
     EXPECT_EQ(count("trades"), 2);
 }
@@ -595,19 +562,17 @@ TEST_F(TradeDialogTest, BothDialogsShowTheSameControlsInTheirOwnTabOrder) {
     TfrEditTrade& e = *editTrade;
     QSize fixedMin, fixedMax;
     QPoint offCentre;
-    runModal(
-        n, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            fixedMin = n.minimumSize();
-            fixedMax = n.maximumSize();
-            offCentre = n.frameGeometry().center() - main->frameGeometry().center();
-        });
+    runModal(n, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        fixedMin = n.minimumSize();
+        fixedMax = n.maximumSize();
+        offCentre = n.frameGeometry().center() - main->frameGeometry().center();
+    });
     EXPECT_EQ(fixedMin, fixedMax);
     EXPECT_LE(offCentre.manhattanLength(), 2);
 
-    QStringList common = {"Cancel",      "Contract runner", "Contract scalp", "Direction", "Long",  "Market",
-                          "Note",        "Remark",          "Result",         "Save",      "Short", "Tick runner",
-                          "Ticks Scalp", "Total cost",      "Trade setup"};
+    QStringList common = {"Cancel",      "Contract runner", "Contract scalp", "Direction", "Long",
+                                "Market",      "Note",            "Remark",         "Result",    "Save",
+                                "Short",       "Tick runner",     "Ticks Scalp",    "Total cost", "Trade setup"};
     common.sort();
     EXPECT_EQ(captions(n).join('|').toStdString(), common.join('|').toStdString());
     QStringList withCalc = common;
@@ -645,14 +610,12 @@ TEST_F(TradeDialogTest, ChoosingAMarketMovesTheMarketList) {
     start();
     TfrNewTrade& d = *newTrade;
     QStringList current;
-    runModal(
-        d, [&] { main->tradesPage->spBtnNewTradeClick(); },
-        [&] {
-            for (const char* m : {"HALF", "ODD"}) {
-                chooseMarket(d.dbLookUpMarket, m);
-                current << dm->qryMarket.asString("TickId");
-            }
-        });
+    runModal(d, [&] { main->tradesPage->spBtnNewTradeClick(); }, [&] {
+        for (const char* m : {"HALF", "ODD"}) {
+            chooseMarket(d.dbLookUpMarket, m);
+            current << dm->qryMarket.asString("TickId");
+        }
+    });
     EXPECT_EQ(current, QStringList({"HALF", "ODD"}));
 }
 
