@@ -148,6 +148,8 @@ protected:
 
 private:
     void buildUi();
+    // The tag filter in force and what an empty list says, as the view state now stands.
+    void showDayListState();
     QWidget* buildTopBar();
     QWidget* buildLeftPanel();
 

@@ -5,6 +5,7 @@
 #include "settings/ui/maintenance_page.h"
 #include "settings/ui/p_about.h"
 #include "settings_ui_fixture.h"
+#include "support/scoped_overrides.h"
 
 namespace {
 
@@ -236,6 +237,24 @@ TEST(AboutBox, ShowsTheVersionMadeAtStartUp) {
         EXPECT_EQ(about.windowTitle(), "About");
         EXPECT_EQ(about.lblVersion->text(), QStringLiteral("Version : ") + version);
         about.hide();
+    }
+}
+
+TEST(AboutBox, TheContactLineNamesTheLicenceAndOnlyAConfiguredContact) {
+    const QString licence = "Free software under the GNU General Public License, version 3 or later";
+    const struct {
+        const char* contact;
+        QString line;
+    } cases[] = {
+        {"", licence},
+        {"support@example.org", "Contact and downloads: support@example.org\n" + licence},
+    };
+    for (const auto& c : cases) {
+        bmtest::ScopedBuildAddresses build({{}, {}, c.contact});
+        FakeHost host;
+        TfrAbout about(host);
+        EXPECT_EQ(about.lblContact->text(), c.line);
+        EXPECT_EQ(about.lblContact->textFormat(), Qt::PlainText);
     }
 }
 

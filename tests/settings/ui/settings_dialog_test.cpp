@@ -153,6 +153,27 @@ TEST_F(TagsPageTest, ListsLoadWithoutBlankLinesSortedAndSaveAsEdited) {
     EXPECT_FALSE(QFile::exists(docs.file("settings.ini")));  // the settings are not saved here
 }
 
+// A list a Linux editor wrote (UTF-8, no mark) is saved as UTF-8 again, not in the code page.
+TEST_F(TagsPageTest, AListInUtf8WithoutAMarkIsSavedInUtf8) {
+    docs.write("pos.tag",
+               "\xC3\x9C"
+               "berzeugt\r\n");
+    docs.write("neu.tag", "");
+    docs.write("neg.tag", "FOMO\r\n");
+    start();
+    bm::TTagsPage& t = *dlg->pageTags;
+    msgs.texts = {QString("Café")};
+    open([&] {
+        dlg->showPage(TFrSettings::pgTags);
+        QTest::mouseClick(t.btnAdd[0], Qt::LeftButton);
+        QTest::mouseClick(t.btnSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(msgs.texts_of("error"), QStringList());
+    EXPECT_EQ(docs.read("pos.tag"),
+              "Caf\xC3\xA9\r\n\xC3\x9C"
+              "berzeugt\r\n");
+}
+
 TEST_F(TagsPageTest, AnUnreadableOrUnwritableListIsReportedAndTheDialogStaysOpen) {
     docs.write("pos.tag", "Patience\r\n");
     QFile::remove(docs.file("neu.tag"));
