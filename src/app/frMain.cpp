@@ -31,6 +31,7 @@
 #include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
 #include "settings/update_check.h"
+#include "store/import_history_schema.h"
 #include "store/maintenance.h"
 #include "tags/ui/p_selectTag.h"
 #include "tags/ui/p_tagselection.h"
@@ -43,6 +44,8 @@ using bm::DataSet;
 using bm::GridColumn;
 
 namespace {
+constexpr const char* kNoDaysText = "No trading days to show.\nAdd one with the calendar button at the top left.";
+
 QString dateCell(const QVariant& v) {
     const QDate d = QDate::fromString(DataSet::textOf(v).left(10), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? bm::shortDateText(d) : DataSet::textOf(v);
@@ -133,7 +136,7 @@ QWidget* TFormMain::buildLeftPanel() {
                                          Qt::AlignRight | Qt::AlignVCenter, bm::formatMoneyCell, 80}},
                              left);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEmptyText(QStringLiteral("No trading days to show.\nAdd one with the calendar button at the top left."));
+    DBGrid1->setEmptyText(QString::fromLatin1(kNoDaysText));
     DBGrid1->horizontalHeader()->setStretchLastSection(false);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGrid1->dataModel()->cellBackground = [this](const QString& field, const QVariant& v) {
@@ -237,6 +240,7 @@ void TFormMain::FormCreate() {
         // The check reads the whole file; it runs on a connection of its own and reports when done.
         integrityCheck_->start(dm_.conBrindlemark.path());
         bm::initializeIndexes(dm_.qryTemp);
+        bm::ensureImportHistorySchema(dm_.conBrindlemark);
         FilterDaysQuery();
         showDayNotesPage();
         setWindowTitle(QStringLiteral("Brindlemark"));
@@ -281,7 +285,20 @@ void TFormMain::FormClose() {
     dm_.conBrindlemark.close();
 }
 
+// The day being written (a typed note) is stored as a move to another day would store it; when
+// that fails the trader has seen why and chooses between losing it and staying.
+bool TFormMain::writePendingDayBeforeClose() {
+    if (closed_ || !dm_.qryDays.isActive()) return true;
+    if (bm::guard([this] { bm::writePendingDay(dm_.qryDays); })) return true;
+    return bm::messages().askYesNo(
+        QStringLiteral("The changes to the current day could not be saved. Close Brindlemark anyway and lose them?"));
+}
+
 void TFormMain::closeEvent(QCloseEvent* e) {
+    if (!writePendingDayBeforeClose()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     e->accept();
 }
@@ -303,11 +320,43 @@ void TFormMain::FilterDaysQuery() {
     DataSet& days = dm_.qryDays;
     // A day note typed but not yet saved is written before the list is rebuilt, not dropped.
     days.postPending();
-    // The day list first, so its details are fetched while they are still held back.
-    bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
-    bm::reopenDayList(days, dayListState());
-    dm_.reopenDetails();
-    quiet.resume();
+    // Whatever the list holds next, the figures on the statistics page are not of it.
+    statistics->markStale();
+    showDayListState();
+    QString tagFilterError;
+    {
+        // The day list first, so its details are fetched while they are still held back.
+        bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
+        const bm::DayListState state = dayListState();
+        try {
+            bm::reopenDayList(days, state);
+        } catch (const bm::Error& e) {
+            // A tag filter the engine refuses would fail every later step too: the list is built
+            // without it, and "Filter tags" says so. Any other failure stands.
+            if (bm::tagFilterCondition(state.tagFilterText).sql.isEmpty() || !state.tagFilterOn) throw;
+            bm::DayListState without = state;
+            without.tagFilterOn = false;
+            bm::reopenDayList(days, without);
+            navigation->switchTagFilterOff();
+            tagFilterError = e.text();
+        }
+        dm_.reopenDetails();
+        quiet.resume();
+    }
+    if (tagFilterError.isEmpty()) return;
+    showDayListState();
+    bm::messages().error(QStringLiteral("The tag filter cannot be applied, so it is switched off.\n\n") +
+                         tagFilterError);
+}
+
+void TFormMain::showDayListState() {
+    const bm::DayListState s = dayListState();
+    navigation->showTagFilter(s);
+    const bool tagFilter = s.tagFilterOn && !bm::tagFilterCondition(s.tagFilterText).sql.isEmpty();
+    DBGrid1->setEmptyText(
+        tagFilter ? QStringLiteral("No day here carries all of the chosen tags.\nSwitch \"Filter tags\" to No to list "
+                                   "every day.")
+                  : QString::fromLatin1(kNoDaysText));
 }
 
 void TFormMain::PopulateCbAccount() {
@@ -383,6 +432,7 @@ void TFormMain::DeleteTradingDayClick() {
         bm::guard([this] { FilterDaysQuery(); });
         throw;
     }
+    statistics->markStale();
     RepaintCalendar();
 }
 
@@ -416,6 +466,25 @@ void TFormMain::refreshDayList() {
     RepaintCalendar();
 }
 
+void TFormMain::showSavedDay(int dayId, const QDate& date) {
+    const bm::DisplayRange range = navigation->displayRange();
+    if (date.isValid() && range != bm::DisplayRange::All) {
+        navigation->SelectedMonth = date.month();
+        navigation->SelectedYear = date.year();
+        navigation->SetMonthLabel();
+    }
+    FilterDaysQuery();
+    RepaintCalendar();
+    // The account or tag filter may still leave the day out; the list then stays on its first row.
+    DataSet& days = dm_.qryDays;
+    const int fId = days.fieldIndex(QStringLiteral("IdNoDays"));
+    for (int r = 0; fId >= 0 && r < days.recordCount(); ++r)
+        if (days.valueAt(r, fId).toLongLong() == dayId) {
+            days.moveTo(r);
+            break;
+        }
+}
+
 void TFormMain::applyTagFilter(const QString& tagFilterSql) {
     TagFilterText = tagFilterSql;
     {
@@ -426,6 +495,7 @@ void TFormMain::applyTagFilter(const QString& tagFilterSql) {
 }
 
 void TFormMain::daySumChanged() {
+    statistics->markStale();
     if (!currentDayMissing()) tradesPage->DBGrid2->setEnabled(true);
     RepaintCalendar();
 }

@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
 
     // One window per journal: a second one would write past the first one's rows.
     bm::JournalLock lock(bm::dataFolder());
-    if (!lock.acquire()) {
-        bm::messages().information(bm::JournalLock::alreadyOpenText());
+    if (!bm::claimJournal(lock)) {
         bm::setMessages(nullptr);
         return 1;
     }

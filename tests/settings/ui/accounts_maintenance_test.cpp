@@ -93,7 +93,7 @@ TEST_F(AccountsPageTest, DeleteAsksTwiceThenTakesTheAccountsDaysTradesAndCharts)
         page().DeleteAccountClick();  // Yes, Yes
     });
     EXPECT_EQ(afterNo, std::vector<int>({2, 4}));
-    EXPECT_EQ(msgs.texts_of("yesno"),
+    EXPECT_EQ(msgs.texts_of("question"),
               QStringList({"Do you want to delete the account", "Do you want to delete the account",
                            "Are you sure? All days, trades and charts linked to this account will be deleted too.",
                            "Do you want to delete the account",
@@ -106,6 +106,43 @@ TEST_F(AccountsPageTest, DeleteAsksTwiceThenTakesTheAccountsDaysTradesAndCharts)
     EXPECT_EQ(dm->qryAccounts.recordCount(), 1);
     // The main window was told at once, and again when the dialog closed.
     EXPECT_EQ(host.calls, QStringList({"accountsChanged", "settingsChanged", "accountsChanged"}));
+}
+
+// A row the journal refuses is reported and dropped, never left in editing for a later command to
+// store by the way: the grid shows what the journal holds.
+TEST_F(AccountsPageTest, ARefusedAccountIsReportedAndNotLeftInEditing) {
+    const int sim = addAccount(seed, "Sim");
+    seed.exec("CREATE TRIGGER no_new BEFORE INSERT ON Accounts BEGIN SELECT RAISE(ABORT, 'accounts are locked'); END");
+    seed.exec(
+        "CREATE TRIGGER no_change BEFORE UPDATE ON Accounts BEGIN SELECT RAISE(ABORT, 'accounts are locked'); "
+        "END");
+    start();
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } commands[] = {
+        {"add", [&] { QTest::mouseClick(page().btnAddAccount, Qt::LeftButton); }},
+        {"rename", [&] { Q_EMIT page().gridAccounts->doubleClicked(page().gridAccounts->currentIndex()); }},
+        {"activation", [&] { QTest::mouseClick(page().btnActivation, Qt::LeftButton); }},
+    };
+    msgs.texts = {QString("Live"), QString("Renamed")};
+    open([&] {
+        dlg->showPage(TFrSettings::pgAccounts);
+        for (const auto& c : commands) {
+            SCOPED_TRACE(c.command);
+            msgs.shown.clear();
+            select("Sim");
+            c.run();
+            EXPECT_EQ(msgs.texts_of("error"), QStringList({"accounts are locked"}));
+            EXPECT_FALSE(dm->qryAccounts.isEditing());
+            EXPECT_EQ(dm->qryAccounts.recordCount(), 1);
+            EXPECT_EQ(dm->qryAccounts.asString("Description"), "Sim");
+            EXPECT_EQ(dm->qryAccounts.asInteger("isActive"), 1);
+        }
+    });
+    EXPECT_EQ(countRows(dm->conBrindlemark, "Accounts"), 1);
+    EXPECT_EQ(stored(sim, "Description"), "Sim");
+    EXPECT_EQ(stored(sim, "isActive").toInt(), 1);
 }
 
 TEST_F(AccountsPageTest, WithoutAccountsTheCommandsDoNothing) {
