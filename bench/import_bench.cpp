@@ -221,11 +221,13 @@ ImportFigures measureImportDuplicates(bm::Database& db, int runs) {
     options.dateFormat = QStringLiteral("DD.MM.YYYY");
     options.account = int(account);
     QuietSink first;
+    const qint64 beforeFirst = count(db, "SELECT IFNULL(MAX(IdNoTrade), 0) FROM trades");
     bm::imp::runImport(bm::imp::Platform::NinjaTrader, path, options, db, first);
     if (!first.shown.isEmpty()) {
         r.failure = QStringLiteral("the first import showed: %1").arg(first.shown);
         return r;
     }
+    const ImportedRows rows(db, beforeFirst);
     // The same file again: every trade is found, none is written (the trader's No).
     options.duplicates = bm::imp::Duplicates::Skip;
     std::vector<double> ours, limit;
@@ -240,7 +242,7 @@ ImportFigures measureImportDuplicates(bm::Database& db, int runs) {
         }
         const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");
         foldLog(db);
-        const double l = timeMs([&] { parseAndInsert(db, path, 1); });
+        const double l = timeMs([&] { rows.insertAll(db); });
         db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (i == 0) continue;  // warm-up
         ours.push_back(o);
