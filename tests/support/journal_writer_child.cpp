@@ -92,7 +92,10 @@ void importTrades(bm::Database& db) {
         bool confirmOkCancel(const QString& t) override { throw bm::Error(t); }
         void finished() override {}
     } sink;
-    for (;;) bm::imp::runImport(bm::imp::Platform::Tradovate, file, QString(), db, 0, sink);
+    // Every run after the first finds the file's trades in the journal and stores them again.
+    bm::imp::ImportOptions options;
+    options.duplicates = bm::imp::Duplicates::Again;
+    for (;;) bm::imp::runImport(bm::imp::Platform::Tradovate, file, options, db, sink);
 }
 
 }  // namespace
