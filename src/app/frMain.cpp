@@ -18,9 +18,10 @@
 #include "entry/ui/trades_page.h"
 #include "import/ui/p_import.h"
 #include "journal/trade_writes.h"
-#include "journal/ui/p_daynotes.h"
+#include "journal/ui/account_status_panel.h"
 #include "journal/ui/calendar_panel.h"
 #include "journal/ui/navigation_panel.h"
+#include "journal/ui/p_daynotes.h"
 #include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -30,6 +31,7 @@
 #include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
 #include "settings/update_check.h"
+#include "store/account_rules_schema.h"
 #include "store/maintenance.h"
 #include "tags/ui/p_selectTag.h"
 #include "tags/ui/p_tagselection.h"
@@ -175,6 +177,8 @@ void TFormMain::buildUi() {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     v->addWidget(buildTopBar());
+    accountStatus = new TAccountStatusPanel(dm_, *this, central);
+    v->addWidget(accountStatus);
     auto* split = new QSplitter(Qt::Horizontal, central);
     split->addWidget(buildLeftPanel());
     PageControl1 = new QTabWidget(split);
@@ -236,6 +240,7 @@ void TFormMain::FormCreate() {
         // The check reads the whole file; it runs on a connection of its own and reports when done.
         integrityCheck_->start(dm_.conBrindlemark.path());
         bm::initializeIndexes(dm_.qryTemp);
+        bm::ensureAccountRulesTable(dm_.conBrindlemark);
         FilterDaysQuery();
         showDayNotesPage();
         setWindowTitle(QStringLiteral("Brindlemark"));
@@ -343,6 +348,7 @@ void TFormMain::cbAccountChange() {
 
 void TFormMain::RepaintCalendar() {
     if (calendar) calendar->RepaintCalendar();
+    if (accountStatus) accountStatus->refresh();
 }
 
 // ------------------------------------------------------------------------------- commands

@@ -8,6 +8,7 @@
 #include "journal/notes/template.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "store/account_rules_schema.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/schema.h"
@@ -30,6 +31,7 @@ void makeJournal(const QString& dbPath) {
     db.setPath(dbPath);
     Database::Transaction tx(db);
     for (const QString& sql : journalSchema()) db.exec(sql);
+    ensureAccountRulesTable(db);
     // So that a new journal can take trades at once.
     for (const InstrumentSpec& i : kStandardInstruments)
         db.exec(QStringLiteral("INSERT INTO markets (TickId, MarketName, TickSize, TickValue, Cost) VALUES (?, ?, ?, ?, ?)"),

@@ -1,5 +1,7 @@
 #include "settings/accounts.h"
 
+#include "store/account_rules_schema.h"
+
 namespace bm {
 
 AccountDeletion deleteAccountCascade(Database& db, int accountId) {
@@ -13,6 +15,7 @@ AccountDeletion deleteAccountCascade(Database& db, int accountId) {
     n.charts = db.changes();
     db.exec(QStringLiteral("DELETE FROM days WHERE IdNoAccount = ?"), id);
     n.days = db.changes();
+    deleteAccountRules(db, accountId);
     db.exec(QStringLiteral("DELETE FROM Accounts WHERE IdNoAccount = ?"), id);
     tx.commit();
     return n;

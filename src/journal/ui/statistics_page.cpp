@@ -19,10 +19,11 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "entry/trade_calc.h"
 #include "journal/daylist_query.h"
 #include "journal/stats_source.h"
+#include "journal/ui/account_balance_chart.h"
+#include "platform/clock.h"
 #include "widgets/guard.h"
 
 namespace {
@@ -152,6 +153,8 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     // The line and the setups share the wide column; the pie sits above the key figures.
     auto* wide = new QVBoxLayout;
     wide->addWidget(ChartTotalSum, 3);
+    ChartBalance = new TAccountBalanceChart(dm_, this);
+    wide->addWidget(ChartBalance, 3);
     wide->addWidget(ChartSetups, 2);
     auto* narrow = new QVBoxLayout;
     ChartWinRate->setFixedHeight(205);
@@ -229,6 +232,8 @@ void TStatisticsPage::GenerateStats() {
     result_ = run.result();
     ProgressBar1->setValue(ProgressBar1->maximum());
     showResult();
+    ChartBalance->showAccount(host_.selectedAccountId(), listed.empty() ? QDate() : listed.front().date,
+                              listed.empty() ? QDate() : listed.back().date);
 
     // The current day ends on the last day in date order; the list's own order is untouched.
     if (!listed.empty() && days.isActive()) {

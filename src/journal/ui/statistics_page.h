@@ -6,6 +6,7 @@
 #include "widgets/journal_host.h"
 
 class QChart;
+class TAccountBalanceChart;
 class QChartView;
 class QProgressBar;
 class QPushButton;
@@ -24,6 +25,7 @@ public:
     QChartView* ChartWinRate = nullptr;
     QChartView* ChartSetups = nullptr;
     QTableWidget* KeyFigures = nullptr;
+    TAccountBalanceChart* ChartBalance = nullptr;  // shown for an account with rules
 
     void GenerateStats();
     const bm::StatisticsResult& result() const { return result_; }
