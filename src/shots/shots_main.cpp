@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -45,6 +46,9 @@ namespace {
 
 void settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    // Charts drawn a second time hand their old axes to deleteLater, which processEvents leaves.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
 }
 
 // Rules under which an account of the journal stands in amber: counted from the day after its
@@ -269,6 +273,22 @@ int main(int argc, char** argv) {
             m.navigation->sbCurrentDayClick();
             m.showDayNotesPage();
             ok &= save(&m, outDir, "TFormMain-AccountStatus");
+            // The same account once its worst day of the month breaks the daily loss limit: the
+            // line in red, the day outlined, the balance chart of the statistics page.
+            double worst = 0;
+            for (const bm::RuleStep& s :
+                 bm::evaluateRules(rules, bm::readRuleDays(dm.conBrindlemark, account), asOf).steps)
+                if (s.date.month() == asOf.month() && s.date.year() == asOf.year()) worst = std::min(worst, s.result);
+            if (worst < 0) {
+                rules.dailyLossLimit = -worst;
+                bm::saveAccountRules(dm.conBrindlemark, rules);
+                m.RepaintCalendar();
+                ok &= save(&m, outDir, "TFormMain-AccountStatus-Broken");
+                m.navigation->rbgDisplayRange->setItemIndex(1);
+                m.PageControl1->setCurrentWidget(m.tsStatistics);
+                m.statistics->GenerateStats();
+                ok &= save(&m, outDir, "TFormMain-Statistics-AccountRules");
+            }
             bm::setTodayOverride(QDate());
         }
     }

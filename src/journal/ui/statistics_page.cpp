@@ -154,7 +154,7 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     auto* wide = new QVBoxLayout;
     wide->addWidget(ChartTotalSum, 3);
     ChartBalance = new TAccountBalanceChart(dm_, this);
-    wide->addWidget(ChartBalance, 3);
+    wide->addWidget(ChartBalance, 2);
     wide->addWidget(ChartSetups, 2);
     auto* narrow = new QVBoxLayout;
     ChartWinRate->setFixedHeight(205);
