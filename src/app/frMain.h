@@ -47,6 +47,8 @@ public:
     // --- start-up and closing ------------------------------------------------------
     void FormCreate();  // the start-up sequence; a failing step shows its error and ends it
     void FormClose();
+    // Writes a day row still being edited; false when that failed and the trader chose to stay.
+    bool writePendingDayBeforeClose();
     void ReadSettings();
     void GetFileInfo();
     // Asks the maker's server for the latest version in the background; a newer one shows in
@@ -135,6 +137,7 @@ public:
     int selectedAccountId() const override { return SelectedAccountId; }
     void accountsChanged() override;
     void refreshDayList() override;
+    void showSavedDay(int dayId, const QDate& date) override;
     void applyTagFilter(const QString& tagFilterSql) override;
     void daySumChanged() override;
     void dayTagsChanged() override;
@@ -147,6 +150,8 @@ protected:
 
 private:
     void buildUi();
+    // The tag filter in force and what an empty list says, as the view state now stands.
+    void showDayListState();
     QWidget* buildTopBar();
     QWidget* buildLeftPanel();
 

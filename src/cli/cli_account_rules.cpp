@@ -11,7 +11,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_stats.h"
-#include "entry/trade_calc.h"
+#include "store/trade_calc.h"
 #include "journal/account_rules_store.h"
 #include "platform/clock.h"
 #include "platform/error.h"

@@ -11,6 +11,7 @@
 #include "store/account_rules_schema.h"
 #include "store/database.h"
 #include "store/dataset.h"
+#include "store/import_history_schema.h"
 #include "store/schema.h"
 
 namespace bm {
@@ -32,6 +33,7 @@ void makeJournal(const QString& dbPath) {
     Database::Transaction tx(db);
     for (const QString& sql : journalSchema()) db.exec(sql);
     ensureAccountRulesTable(db);
+    for (const QString& sql : importHistorySchema()) db.exec(sql);
     // So that a new journal can take trades at once.
     for (const InstrumentSpec& i : kStandardInstruments)
         db.exec(QStringLiteral("INSERT INTO markets (TickId, MarketName, TickSize, TickValue, Cost) VALUES (?, ?, ?, ?, ?)"),

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "entry/trade_calc.h"
+#include "store/trade_calc.h"
 
 namespace bm {
 

@@ -1,6 +1,7 @@
 #include "settings/accounts.h"
 
 #include "store/account_rules_schema.h"
+#include "store/import_history.h"
 
 namespace bm {
 
@@ -9,6 +10,7 @@ AccountDeletion deleteAccountCascade(Database& db, int accountId) {
     const QVariantList id{accountId};
     const QString ofAccount = QStringLiteral("IdNoDays IN (SELECT IdNoDays FROM days WHERE IdNoAccount = ?)");
     Database::Transaction tx(db);
+    forgetImportedTradesOfAccount(db, accountId);
     db.exec(QStringLiteral("DELETE FROM trades WHERE ") + ofAccount, id);
     n.trades = db.changes();
     db.exec(QStringLiteral("DELETE FROM DayCharts WHERE ") + ofAccount, id);

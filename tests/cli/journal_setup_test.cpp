@@ -17,10 +17,6 @@
 
 namespace {
 
-// The six tables of a journal; tables of data beyond them stand beside them.
-const char* const kJournalTables =
-    "type = 'table' AND name IN ('days', 'trades', 'DayCharts', 'markets', 'Setups', 'Accounts')";
-
 TEST(JournalSetup, MakesAFolderReadyForTheFirstStart) {
     bmtest::TempDocuments docs(false);
     const QString home = docs.home();
@@ -30,7 +26,15 @@ TEST(JournalSetup, MakesAFolderReadyForTheFirstStart) {
 
     bm::Database db;
     db.setPath(home + "/SQBrindlemark.db");
-    EXPECT_EQ(bmtest::countRows(db, "sqlite_master", kJournalTables), 6);
+    // The journal's six tables, and beside them the import history's own.
+    EXPECT_EQ(bmtest::countRows(db, "sqlite_master",
+                                "type = 'table' AND name IN ('days', 'trades', 'DayCharts', "
+                                "'markets', 'Setups', 'Accounts')"),
+              6);
+    EXPECT_EQ(bmtest::countRows(db, "sqlite_master",
+                                "type = 'table' AND name IN ('ImportRuns', "
+                                "'ImportedTrades', 'ImportRunDays')"),
+              3);
     // Beside them, empty: the table of account rules.
     EXPECT_EQ(bmtest::countRows(db, "AccountRules"), 0);
     EXPECT_EQ(bmtest::countRows(db, "days"), 0);
@@ -94,7 +98,10 @@ TEST(JournalSetup, ADatabaseFileWithoutTablesIsMadeAJournal) {
         EXPECT_TRUE(bm::initDataFolder(docs.home()).contains(dbPath));
         bm::Database db;
         db.setPath(dbPath);
-        EXPECT_EQ(bmtest::countRows(db, "sqlite_master", kJournalTables), 6);
+        EXPECT_EQ(bmtest::countRows(db, "sqlite_master",
+                                    "type = 'table' AND name IN ('days', 'trades', "
+                                    "'DayCharts', 'markets', 'Setups', 'Accounts')"),
+                  6);
         EXPECT_EQ(bmtest::countRows(db, "sqlite_master", "type = 'table' AND name = 'AccountRules'"), 1);
         EXPECT_GE(bmtest::countRows(db, "markets"), 10);
     }

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "entry/trade_calc.h"
+#include "store/trade_calc.h"
 #include "journal/account_rules_store.h"
 #include "platform/clock.h"
 #include "platform/error.h"

@@ -1,4 +1,4 @@
-#include "entry/trade_calc.h"
+#include "store/trade_calc.h"
 
 #include <gtest/gtest.h>
 
