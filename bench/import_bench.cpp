@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "bench_stats.h"
-#include "import/fields.h"
 #include "import/import_run.h"
-#include "import/text_lines.h"
 #include "platform/error.h"
 #include "store/database.h"
+#include "store/import_history_schema.h"
 
 namespace bench {
 
@@ -45,7 +44,8 @@ qint64 count(bm::Database& db, const char* sql) {
 }
 
 // Twenty trades a weekday from January 2025 on, in the European shape (";" and decimal commas).
-void writeExport(const QString& path) {
+// The platform's account column tells one export's trades from another's.
+void writeExport(const QString& path, const QString& platformAccount = QStringLiteral("Sim101")) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return;
     f.write(
@@ -61,7 +61,7 @@ void writeExport(const QString& path) {
         const double entry = 4500.25 + (i % 40) * 0.25;
         const QString line =
             QStringLiteral(
-                "%1;MES 03-25;Sim101;;%2;%3;%4;%5;%6 10:%7:04;%6 10:%7:59;Entry;Exit;%8 $;0 $;0,62 $;0 $;0 $;0 "
+                "%1;MES 03-25;%9;;%2;%3;%4;%5;%6 10:%7:04;%6 10:%7:59;Entry;Exit;%8 $;0 $;0,62 $;0 $;0 $;0 "
                 "$;3;\r\n")
                 .arg(i + 1)
                 .arg(i % 2 ? QStringLiteral("Long") : QStringLiteral("Short"))
@@ -70,45 +70,50 @@ void writeExport(const QString& path) {
                 .arg(QString::number(entry + (i % 2 ? ticks : -ticks) * 0.25, 'f', 2).replace('.', ','))
                 .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
                 .arg(i % 60, 2, 10, QLatin1Char('0'))
-                .arg(QString::number(ticks * 1.25 * (1 + i % 3), 'f', 2).replace('.', ','));
+                .arg(QString::number(ticks * 1.25 * (1 + i % 3), 'f', 2).replace('.', ','))
+                .arg(platformAccount);
         f.write(line.toUtf8());
     }
 }
 
-// The least work for the same rows: every line parsed as the importer parses it, every trade
-// inserted with one prepared statement in a single transaction, no day look-up, no day sum.
-int parseAndInsert(bm::Database& db, const QString& path, qint64 dayId) {
-    bm::imp::TextLines lines(path);
-    QString line;
-    lines.next(line);
-    const QChar delim = QLatin1Char(';');
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    sqlite3_stmt* ins = db.prepare(QStringLiteral(
-        "INSERT INTO trades (IdNoDays, Market, PriceEntry, SumTotal, LongOrShort, TicksScalp, ContScalp, SumFees) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    int n = 0;
-    while (lines.next(line)) {
-        const QStringList f = bm::imp::SplitPlain(line, delim);
-        const auto date = bm::imp::ParseImportDate(bm::imp::TextBeforeBlank(f[8]), QStringLiteral("DD.MM.YYYY"));
-        const QChar sep = bm::imp::DetectDecimalSeparator(f[6]);
-        auto num = [&](int i) { return bm::imp::ToNumber(bm::imp::NormalizeNumberText(f[i], sep), sep).value_or(0); };
-        const double entry = num(6), exit = num(7);
-        const bool isLong = f[4].trimmed().toUpper() == QLatin1String("LONG");
-        const QByteArray market = bm::imp::TextBeforeBlank(f[1]).toUtf8();
-        sqlite3_bind_int64(ins, 1, date ? dayId : 0);
-        sqlite3_bind_text(ins, 2, market.constData(), int(market.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(ins, 3, entry);
-        sqlite3_bind_double(ins, 4, num(12));
-        sqlite3_bind_int(ins, 5, isLong ? 1 : 0);
-        sqlite3_bind_int64(ins, 6, bm::imp::TicksFromDifference(isLong ? exit - entry : entry - exit, 0.25));
-        sqlite3_bind_int(ins, 7, bm::imp::ToWholeNumber(f[5].trimmed()).value_or(0));
-        sqlite3_bind_double(ins, 8, num(14));
-        db.run(ins);
-        ++n;
+// The rows an import run wrote, read back: the columns the import writes, in its order.
+class ImportedRows {
+public:
+    ImportedRows(bm::Database& db, qint64 afterId) {
+        sqlite3_stmt* s = db.prepare(QString::fromLatin1(
+            "SELECT %1 FROM trades WHERE IdNoTrade > ? ORDER BY IdNoTrade").arg(QLatin1String(kColumns)));
+        sqlite3_bind_int64(s, 1, afterId);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0; c < kCount; ++c) values_.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+        sqlite3_reset(s);
     }
-    db.exec(QStringLiteral("COMMIT"));
-    return n;
-}
+    ~ImportedRows() {
+        for (sqlite3_value* v : values_) sqlite3_value_free(v);
+    }
+    ImportedRows(const ImportedRows&) = delete;
+    ImportedRows& operator=(const ImportedRows&) = delete;
+
+    // The least work for the same rows: every trade inserted with one prepared statement in a
+    // single transaction, no day look-up, no day sum, nothing to parse.
+    int insertAll(bm::Database& db) const {
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        sqlite3_stmt* ins = db.prepare(QString::fromLatin1("INSERT INTO trades (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                           .arg(QLatin1String(kColumns)));
+        int n = 0;
+        for (size_t i = 0; i < values_.size(); i += kCount, ++n) {
+            for (int c = 0; c < kCount; ++c) sqlite3_bind_value(ins, c + 1, values_[i + size_t(c)]);
+            db.run(ins);
+        }
+        db.exec(QStringLiteral("COMMIT"));
+        return n;
+    }
+
+private:
+    static constexpr const char* kColumns =
+        "IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, LongOrShort, TicksScalp, ContScalp, SumFees";
+    static constexpr int kCount = 9;
+    std::vector<sqlite3_value*> values_;
+};
 
 // Folds the log back into the file outside the timings, so that each timed part pays for its
 // own writes only, as it would in a journal whose log was folded by the commits before.
@@ -128,6 +133,8 @@ public:
         : db_(db),
           maxTrade_(count(db, "SELECT IFNULL(MAX(IdNoTrade), 0) FROM trades")),
           maxDay_(count(db, "SELECT IFNULL(MAX(IdNoDays), 0) FROM days")) {
+        bm::createImportHistorySchema(db_);
+        maxRun_ = count(db_, "SELECT IFNULL(MAX(IdNoImportRun), 0) FROM ImportRuns");
         db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.bench_day_sums"));
         db_.exec(QStringLiteral("CREATE TEMP TABLE bench_day_sums AS SELECT IdNoDays, SumTrades FROM days"));
     }
@@ -136,6 +143,9 @@ public:
             bm::Database::Transaction tx(db_);
             db_.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxTrade_});
             db_.exec(QStringLiteral("DELETE FROM days WHERE IdNoDays > ?"), {maxDay_});
+            db_.exec(QStringLiteral("DELETE FROM ImportedTrades WHERE IdNoImportRun > ?"), {maxRun_});
+            db_.exec(QStringLiteral("DELETE FROM ImportRunDays WHERE IdNoImportRun > ?"), {maxRun_});
+            db_.exec(QStringLiteral("DELETE FROM ImportRuns WHERE IdNoImportRun > ?"), {maxRun_});
             db_.exec(
                 QStringLiteral("UPDATE days SET SumTrades = (SELECT b.SumTrades FROM temp.bench_day_sums b "
                                "WHERE b.IdNoDays = days.IdNoDays) WHERE SumTrades IS NOT (SELECT b.SumTrades "
@@ -151,7 +161,7 @@ public:
 
 private:
     bm::Database& db_;
-    qint64 maxTrade_, maxDay_;
+    qint64 maxTrade_, maxDay_, maxRun_ = 0;
 };
 
 }  // namespace
@@ -161,10 +171,12 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
     const JournalRestore restore(db);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/trades.csv");
-    writeExport(path);
     const qint64 account = count(db, "SELECT IFNULL(MIN(IdNoAccount), 0) FROM Accounts");
     std::vector<double> ours, limit;
     for (int i = 0; i <= runs; ++i) {
+        // Each run a new export of the account, as a trader imports each day's: the look-up for
+        // trades already in the journal runs, and finds none.
+        writeExport(path, QStringLiteral("Sim%1").arg(101 + i));
         const qint64 before = count(db, "SELECT COUNT(*) FROM trades");
         QuietSink sink;
         foldLog(db);
@@ -179,14 +191,57 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
             return r;
         }
         const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");
+        const ImportedRows rows(db, maxId - kTrades);
         int got = 0;
         foldLog(db);
-        const double l = timeMs([&] { got = parseAndInsert(db, path, 1); });
+        const double l = timeMs([&] { got = rows.insertAll(db); });
         db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (got != kTrades) {
             r.failure = QStringLiteral("the limit read %1 of %2 trades").arg(got).arg(kTrades);
             return r;
         }
+        if (i == 0) continue;  // warm-up
+        ours.push_back(o);
+        limit.push_back(l);
+    }
+    r.oursMs = median(ours);
+    r.limitMs = median(limit);
+    r.trades = kTrades;
+    return r;
+}
+
+ImportFigures measureImportDuplicates(bm::Database& db, int runs) {
+    ImportFigures r;
+    const JournalRestore restore(db);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/trades.csv");
+    writeExport(path, QStringLiteral("Again"));
+    const qint64 account = count(db, "SELECT IFNULL(MIN(IdNoAccount), 0) FROM Accounts");
+    bm::imp::ImportOptions options;
+    options.dateFormat = QStringLiteral("DD.MM.YYYY");
+    options.account = int(account);
+    QuietSink first;
+    bm::imp::runImport(bm::imp::Platform::NinjaTrader, path, options, db, first);
+    if (!first.shown.isEmpty()) {
+        r.failure = QStringLiteral("the first import showed: %1").arg(first.shown);
+        return r;
+    }
+    // The same file again: every trade is found, none is written (the trader's No).
+    options.duplicates = bm::imp::Duplicates::Skip;
+    std::vector<double> ours, limit;
+    for (int i = 0; i <= runs; ++i) {
+        const qint64 before = count(db, "SELECT COUNT(*) FROM trades");
+        QuietSink sink;
+        foldLog(db);
+        const double o = timeMs([&] { bm::imp::runImport(bm::imp::Platform::NinjaTrader, path, options, db, sink); });
+        if (!sink.shown.isEmpty() || count(db, "SELECT COUNT(*) FROM trades") != before) {
+            r.failure = QStringLiteral("the second import wrote trades or showed: %1").arg(sink.shown);
+            return r;
+        }
+        const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");
+        foldLog(db);
+        const double l = timeMs([&] { parseAndInsert(db, path, 1); });
+        db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (i == 0) continue;  // warm-up
         ours.push_back(o);
         limit.push_back(l);

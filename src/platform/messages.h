@@ -28,7 +28,7 @@ public:
         warning(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
     }
     virtual bool confirmYesNo(const QString& text) = 0;     // information icon; true on Yes
-    // Question icon, Yes and No; true on Yes.
+    // Question icon, Yes and No (No the default button); true on Yes.
     virtual bool askYesNo(const QString& text) { return confirmYesNo(text); }
     virtual bool confirmOkCancel(const QString& text) = 0;  // information icon; true on OK
     // Warning icon, OK and Cancel; true on OK.

@@ -37,8 +37,9 @@ bool QtMessages::confirmYesNo(const QString& t) {
     return box(QMessageBox::Information, t, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+// Its questions end in something lost (an account, unsaved changes): Enter answers No.
 bool QtMessages::askYesNo(const QString& t) {
-    return box(QMessageBox::Question, t, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    return box(QMessageBox::Question, t, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtMessages::confirmOkCancel(const QString& t) {

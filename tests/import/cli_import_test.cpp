@@ -246,10 +246,10 @@ TEST(ImportCli, KilledImportLeavesASoundJournal) {
         const int count = bmtest::countRows(db, "trades");
         // The history is written with the trades: a killed run has recorded exactly what it stored.
         EXPECT_EQ(bmtest::countRows(db, "ImportedTrades"), count);
-        sqlite3_stmt* stored = db.prepare("SELECT TOTAL(Stored) FROM ImportRuns");
-        ASSERT_EQ(sqlite3_step(stored), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(stored, 0), count);
-        sqlite3_reset(stored);
+        sqlite3_stmt* recorded = db.prepare("SELECT TOTAL(Stored) FROM ImportRuns");
+        ASSERT_EQ(sqlite3_step(recorded), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(recorded, 0), count);
+        sqlite3_reset(recorded);
         if (count > lastCount) ++grew;
         lastCount = count;
     }
