@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QWidget>
 
 #include "journal/month_calendar.h"
@@ -39,6 +40,9 @@ protected:
 
 private:
     void pnlCalendarResize();
+    // The dates on which the selected account broke one of its rules, outlined in the month.
+    void readRuleBreaks();
+    std::vector<QDate> ruleBreaks_;
 
     TdbModule& dm_;
     bm::JournalHost& host_;

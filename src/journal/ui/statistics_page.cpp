@@ -21,6 +21,7 @@
 
 #include "journal/daylist_query.h"
 #include "journal/stats_source.h"
+#include "journal/ui/account_balance_chart.h"
 #include "platform/clock.h"
 #include "store/trade_calc.h"
 #include "widgets/guard.h"
@@ -162,6 +163,8 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     // The line and the setups share the wide column; the pie sits above the key figures.
     auto* wide = new QVBoxLayout;
     wide->addWidget(ChartTotalSum, 3);
+    ChartBalance = new TAccountBalanceChart(dm_, this);
+    wide->addWidget(ChartBalance, 2);
     wide->addWidget(ChartSetups, 2);
     auto* narrow = new QVBoxLayout;
     ChartWinRate->setFixedHeight(205);
@@ -259,6 +262,8 @@ void TStatisticsPage::GenerateStats() {
     result_ = run.result();
     ProgressBar1->setValue(ProgressBar1->maximum());
     showResult();
+    ChartBalance->showAccount(host_.selectedAccountId(), listed.empty() ? QDate() : listed.front().date,
+                              listed.empty() ? QDate() : listed.back().date);
     stale_ = false;
     lblStale->hide();
 

@@ -6,6 +6,7 @@
 #include "widgets/journal_host.h"
 
 class QChart;
+class TAccountBalanceChart;
 class QChartView;
 class QLabel;
 class QProgressBar;
@@ -26,6 +27,7 @@ public:
     QChartView* ChartWinRate = nullptr;
     QChartView* ChartSetups = nullptr;
     QTableWidget* KeyFigures = nullptr;
+    TAccountBalanceChart* ChartBalance = nullptr;  // shown for an account with rules
     QLabel* lblStale = nullptr;  // "Press Generate for the days listed"
 
     void GenerateStats();
