@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "cli/cli_stats.h"
+#include "cli/cli_export.h"
 #include "cli/cli_import.h"
+#include "cli/cli_stats.h"
 #include "cli/demo_journal.h"
 #include "cli/journal_setup.h"
 #include "platform/paths.h"
@@ -37,6 +38,7 @@ const char* cliExtraUsage() {
 }
 
 const char* cliStatsUsage() { return statsUsage(); }
+const char* cliExportUsage() { return exportUsage(); }
 
 namespace {
 
@@ -104,6 +106,8 @@ int runCliCommand(const QStringList& argsIn) {
     if (cmd == QLatin1String("demo")) return runDemo(args);
     if (cmd == QLatin1String("backup")) return runBackup(args);
     if (cmd == QLatin1String("stats")) return runStats(args);
+    if (cmd == QLatin1String("export")) return runExport(args);
+    if (cmd == QLatin1String("report")) return runReport(args);
     if (cmd == QLatin1String("import")) return runImportCommand(args);
     return 2;
 }

@@ -7,6 +7,7 @@ namespace bm {
 int runCliCommand(const QStringList& args);
 const char* cliExtraUsage();
 const char* cliStatsUsage();
+const char* cliExportUsage();
 
 // The value after `flag`, or `def`; removes both from args.
 QString takeOption(QStringList& args, const QString& flag, const QString& def = {});

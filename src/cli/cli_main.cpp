@@ -19,8 +19,8 @@ void usage() {
                  "      Creates the data folder with an empty journal, the tag lists and a day-note\n"
                  "      template; never overwrites what exists. DIR defaults to the journal's own\n"
                  "      data folder (Documents/Brindlemark).\n"
-                 "%s%s%s",
-                 bm::cliExtraUsage(), bm::cliStatsUsage(), bm::importUsage());
+                 "%s%s%s%s",
+                 bm::cliExtraUsage(), bm::cliStatsUsage(), bm::cliExportUsage(), bm::importUsage());
 }
 
 }  // namespace

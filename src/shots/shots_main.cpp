@@ -20,9 +20,10 @@
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
 #include "entry/ui/trades_page.h"
+#include "import/ui/p_import.h"
+#include "journal/ui/breakdown_panel.h"
 #include "journal/ui/navigation_panel.h"
 #include "journal/ui/statistics_page.h"
-#include "import/ui/p_import.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -147,6 +148,9 @@ int main(int argc, char** argv) {
     m.PageControl1->setCurrentWidget(m.tsStatistics);
     m.statistics->GenerateStats();
     ok &= save(&m, outDir, "TFormMain-Statistics");
+    m.statistics->breakdown->showKind(TBreakdownPanel::Tag);
+    ok &= save(&m, outDir, "TFormMain-Statistics-Breakdown");
+    m.statistics->breakdown->showKind(TBreakdownPanel::Setup);
     m.navigation->rbgDisplayRange->setItemIndex(0);
     m.navigation->sbCurrentDayClick();
 

@@ -1,28 +1,36 @@
 #include "journal/ui/statistics_page.h"
 
 #include <QApplication>
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QHorizontalStackedBarSeries>
-#include <QBarSet>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "entry/trade_calc.h"
 #include "journal/daylist_query.h"
+#include "journal/report_pdf.h"
 #include "journal/stats_source.h"
+#include "journal/trade_export.h"
+#include "journal/ui/breakdown_panel.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "tags/tag_string.h"
 #include "widgets/guard.h"
 
 namespace {
@@ -112,9 +120,30 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setMaximumHeight(14);
+    editLeaveOut = new QLineEdit(this);
+    editLeaveOut->setObjectName(QStringLiteral("editLeaveOut"));
+    editLeaveOut->setPlaceholderText(QStringLiteral("Leave out days tagged…"));
+    editLeaveOut->setToolTip(
+        QStringLiteral("Tags written as for the tag filter; the days carrying any of them drop "
+                       "out of every figure at the next Generate"));
+    editLeaveOut->setClearButtonEnabled(true);
+    editLeaveOut->setMaximumWidth(220);
+    btnExport = new QPushButton(QStringLiteral("Export…"), this);
+    btnExport->setObjectName(QStringLiteral("btnExport"));
+    btnExport->setToolTip(QStringLiteral("Write the listed days and their trades to a CSV file"));
+    btnReport = new QPushButton(QStringLiteral("Report…"), this);
+    btnReport->setObjectName(QStringLiteral("btnReport"));
+    btnReport->setToolTip(QStringLiteral("Write the generated statistics to a PDF report"));
     top->addWidget(SpeedButton1);
+    top->addWidget(editLeaveOut);
     top->addWidget(ProgressBar1, 1);
+    top->addWidget(btnExport);
+    top->addWidget(btnReport);
     g->addLayout(top, 0, 0, 1, 2);
+    lblWhatIf = new QLabel(this);
+    lblWhatIf->setObjectName(QStringLiteral("lblWhatIf"));
+    lblWhatIf->hide();
+    g->addWidget(lblWhatIf, 1, 0, 1, 2);
 
     ChartTotalSum = makeChart(QStringLiteral("ChartTotalSum"), QStringLiteral("P & L"), this);
     ChartWinRate = makeChart(QStringLiteral("ChartWinRate"), QStringLiteral("Winrate"), this);
@@ -157,12 +186,19 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     ChartWinRate->setFixedHeight(205);
     narrow->addWidget(ChartWinRate);
     narrow->addWidget(keyBox, 1);
-    g->addLayout(wide, 1, 0);
-    g->addLayout(narrow, 1, 1);
+    g->addLayout(wide, 2, 0);
+    g->addLayout(narrow, 2, 1);
+    breakdown = new TBreakdownPanel(this);
+    g->addWidget(breakdown, 3, 0, 1, 2);
     g->setColumnStretch(0, 1);
-    g->setRowStretch(1, 1);
+    g->setRowStretch(2, 3);
+    g->setRowStretch(3, 2);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { GenerateStats(); }); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { bm::guard([this] { ExportClick(); }); });
+    connect(btnReport, &QPushButton::clicked, this, [this] { bm::guard([this] { ReportClick(); }); });
+    connect(breakdown, &TBreakdownPanel::tagChosen, this,
+            [this](const QString& tag) { bm::guard([&] { host_.applyTagFilter(bm::writeTagString({tag})); }); });
 }
 
 void TStatisticsPage::GenerateStats() {
@@ -208,7 +244,12 @@ void TStatisticsPage::GenerateStats() {
     ids.reserve(qsizetype(listed.size()));
     for (const ListedDay& d : listed) ids << d.id;
     const auto trades = bm::readTradesOfDays(dm_.conBrindlemark, ids);
-    bm::StatisticsRun run(bm::readTickValues(dm_.conBrindlemark));
+    const auto tickValues = bm::readTickValues(dm_.conBrindlemark);
+    // With days left out, a second run over all of them gives the figures to compare with.
+    const QStringList leftOut = bm::tagsToLeaveOut(editLeaveOut->text());
+    bm::StatisticsRun run(tickValues), all(tickValues);
+    QList<qint64> kept;
+    std::vector<std::pair<QDate, double>> sums;
 
     static const std::vector<bm::StatsTrade> none;
     QElapsedTimer sinceEvents;
@@ -216,7 +257,13 @@ void TStatisticsPage::GenerateStats() {
     int step = 0;
     for (const ListedDay& d : listed) {
         const auto t = trades.constFind(d.id);
-        run.addDay(d.date, d.sum, t != trades.cend() ? *t : none);
+        const std::vector<bm::StatsTrade>& dayTrades = t != trades.cend() ? *t : none;
+        if (!leftOut.isEmpty()) all.addDay(d.date, d.sum, dayTrades, d.tags);
+        if (!bm::carriesAnyTag(d.tags, leftOut)) {
+            run.addDay(d.date, d.sum, dayTrades, d.tags);
+            kept << d.id;
+            sums.emplace_back(d.date, d.sum);
+        }
         ++step;
         // The bar moves and the window repaints once the run is under way and then now and then,
         // not at every day of ten years.
@@ -227,6 +274,10 @@ void TStatisticsPage::GenerateStats() {
         }
     }
     result_ = run.result();
+    all_ = leftOut.isEmpty() ? result_ : all.result();
+    leftOut_ = leftOut;
+    listedIds_ = kept;
+    listedSums_ = std::move(sums);
     ProgressBar1->setValue(ProgressBar1->maximum());
     showResult();
 
@@ -247,6 +298,9 @@ void TStatisticsPage::showResult() {
     showPie();
     showSetups();
     showKeyFigures();
+    breakdown->setResult(result_);
+    lblWhatIf->setVisible(!leftOut_.isEmpty());
+    if (!leftOut_.isEmpty()) lblWhatIf->setText(bm::whatIfText(leftOut_, result_, all_));
 }
 
 void TStatisticsPage::showLine() {
@@ -265,6 +319,24 @@ void TStatisticsPage::showLine() {
     }
     s->replace(pts);
     c->addSeries(s);
+    // The drawdown below zero, from the running peak by date, under the line.
+    auto* upper = new QLineSeries;
+    auto* zero = new QLineSeries;
+    QList<QPointF> dd, base;
+    dd.reserve(qsizetype(result_.drawdownLine.size()));
+    for (size_t i = 0; i < result_.drawdownLine.size(); ++i) {
+        dd << QPointF(double(i), result_.drawdownLine[i]);
+        base << QPointF(double(i), 0);
+        lo = std::min(lo, result_.drawdownLine[i]);
+    }
+    upper->replace(dd);
+    zero->replace(base);
+    auto* drawdown = new QAreaSeries(upper, zero);
+    drawdown->setObjectName(QStringLiteral("SeriesDrawdown"));
+    drawdown->setName(QStringLiteral("Drawdown"));
+    drawdown->setColor(QColor(255, 90, 51, 90));
+    drawdown->setBorderColor(QColor(200, 60, 30));
+    c->addSeries(drawdown);
     // Every point has its date; the axis shows a handful of them, evenly spread.
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -285,6 +357,8 @@ void TStatisticsPage::showLine() {
     c->addAxis(y, Qt::AlignLeft);
     s->attachAxis(x);
     s->attachAxis(y);
+    drawdown->attachAxis(x);
+    drawdown->attachAxis(y);
 }
 
 void TStatisticsPage::showPie() {
@@ -326,15 +400,19 @@ void TStatisticsPage::showSetups() {
     up->setBorderColor(kWinBlue.darker(120));
     down->setColor(kLossRed);
     down->setBorderColor(kLossRed.darker(120));
-    QStringList names;
+    // Signs on the cents, as the calendars judge them; labels all different, or the category
+    // axis drops one and the bars shift against their names.
+    QStringList keys;
     double lo = 0, hi = 0;
     for (const bm::SetupSum& s : result_.setups) {
-        *up << (s.sum >= 0 ? s.sum : 0.0);
-        *down << (s.sum < 0 ? s.sum : 0.0);
-        names << (s.name.trimmed().isEmpty() ? QStringLiteral("(none)") : s.name);
+        const bool loss = bm::centsSign(s.sum) < 0;
+        *up << (loss ? 0.0 : s.sum);
+        *down << (loss ? s.sum : 0.0);
+        keys << bm::trimControlCodes(s.name);
         lo = std::min(lo, s.sum);
         hi = std::max(hi, s.sum);
     }
+    const QStringList names = bm::uniqueSetupLabels(keys);
     // Lying bars, so that the setups' names stay readable on a narrow page.
     auto* series = new QHorizontalStackedBarSeries;
     series->setObjectName(QStringLiteral("Series3"));
@@ -362,7 +440,7 @@ void TStatisticsPage::showKeyFigures() {
     QList<double> signs;  // colours the money of each row: >0 green, <0 red, 0 plain
     auto money = [&](const QString& name, double v) {
         rows << std::pair{name, bm::formatMoney(v)};
-        signs << v;
+        signs << bm::centsSign(v);
     };
     auto plain = [&](const QString& name, const QString& v) {
         rows << std::pair{name, v};
@@ -396,6 +474,26 @@ void TStatisticsPage::showKeyFigures() {
         money(QStringLiteral("Market ") + (m.market.isEmpty() ? QStringLiteral("(none)") : m.market), m.sum);
     money(QStringLiteral("Scalp legs, gross"), r.scalpGross);
     money(QStringLiteral("Runner legs, gross"), r.runnerGross);
+    const bm::Streaks& st = r.breakdowns.streaks;
+    plain(QStringLiteral("Longest winning streak"),
+          QStringLiteral("%1 days, %2 trades").arg(st.winDays).arg(st.winTrades));
+    plain(QStringLiteral("Longest losing streak"),
+          QStringLiteral("%1 days, %2 trades").arg(st.lossDays).arg(st.lossTrades));
+    plain(QStringLiteral("Current streak"), st.current == 0 ? QStringLiteral("–") : bm::currentStreakText(st));
+    signs.back() = st.current;
+    if (const auto& e = r.breakdowns.excursion) {
+        money(QStringLiteral("Avg MAE, winners"), e->averageMaeWinners);
+        money(QStringLiteral("Avg MAE, losers"), e->averageMaeLosers);
+        money(QStringLiteral("Avg MFE, winners"), e->averageMfeWinners);
+        money(QStringLiteral("Avg MFE, losers"), e->averageMfeLosers);
+        plain(QStringLiteral("MFE kept by winners"),
+              e->mfeKeptPct ? QLocale().toString(*e->mfeKeptPct, 'f', 1) + QStringLiteral(" %") : QStringLiteral("–"));
+    }
+    if (!leftOut_.isEmpty()) {
+        money(QStringLiteral("Net P&L with all days"), all_.netPnl);
+        plain(QStringLiteral("Profit factor with all days"),
+              all_.profitFactor ? QLocale().toString(*all_.profitFactor, 'f', 2) : QStringLiteral("–"));
+    }
 
     KeyFigures->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
@@ -407,4 +505,63 @@ void TStatisticsPage::showKeyFigures() {
         KeyFigures->setItem(i, 0, name);
         KeyFigures->setItem(i, 1, value);
     }
+}
+
+void TStatisticsPage::ExportClick() {
+    // The days the list shows now, whatever the last run saw.
+    GenerateStats();
+    const auto file = bm::messages().saveFileName(QStringLiteral("Export the listed days"), host_.homePath(),
+                                                  QStringLiteral("CSV files (*.csv)"));
+    if (!file) return;
+    QString path = *file;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    const bm::ExportSummary s = bm::exportTradesCsv(dm_.conBrindlemark, listedIds_, path);
+    bm::messages().information(
+        QStringLiteral("%1 days with %2 trades written to %3").arg(s.days).arg(s.trades).arg(path));
+}
+
+void TStatisticsPage::ReportClick() {
+    GenerateStats();
+    const auto file = bm::messages().saveFileName(QStringLiteral("Write a report"), host_.homePath(),
+                                                  QStringLiteral("PDF files (*.pdf)"));
+    if (!file) return;
+    QString path = *file;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    bm::ReportInput in;
+    in.result = result_;
+    in.withAll = all_;
+    in.leftOut = leftOut_;
+    in.days = listedSums_;
+    const bm::DayListState state = host_.dayListState();
+    QStringList filter;
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    if (state.displayRange == bm::DisplayRange::Month && state.selectedMonth >= 1 && state.selectedMonth <= 12)
+        filter << QStringLiteral("%1 %2").arg(QLatin1String(months[state.selectedMonth - 1])).arg(state.selectedYear);
+    else if (state.displayRange == bm::DisplayRange::Year)
+        filter << QString::number(state.selectedYear);
+    else
+        filter << QStringLiteral("All days");
+    QString account = QStringLiteral("All accounts");
+    for (const bm::AccountItem& a : host_.accountItems())
+        if (state.selectedAccountId > 0 && a.id == state.selectedAccountId)
+            account = QStringLiteral("Account ") + a.name;
+    filter << account;
+    if (state.tagFilterOn && !state.tagFilterText.trimmed().isEmpty())
+        filter << QStringLiteral("days carrying ") + state.tagFilterText;
+    in.filterText = filter.join(QStringLiteral(" \u00b7 "));
+    const bm::Settings& s = host_.currentSettings();
+    in.look.win = s.colorWin;
+    in.look.loss = s.colorLoose;
+    in.look.colorCalendar = s.colorCalendar;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int pages = 0;
+    try {
+        pages = bm::writeReportPdf(in, path);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    bm::messages().information(QStringLiteral("The report (%1 pages) was written to %2").arg(pages).arg(path));
 }

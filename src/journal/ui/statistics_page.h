@@ -6,6 +6,9 @@
 #include "widgets/journal_host.h"
 
 class QChart;
+class QLabel;
+class QLineEdit;
+class TBreakdownPanel;
 class QChartView;
 class QProgressBar;
 class QPushButton;
@@ -24,9 +27,19 @@ public:
     QChartView* ChartWinRate = nullptr;
     QChartView* ChartSetups = nullptr;
     QTableWidget* KeyFigures = nullptr;
+    QLineEdit* editLeaveOut = nullptr;  // "Leave out days tagged…"
+    QLabel* lblWhatIf = nullptr;
+    QPushButton* btnExport = nullptr;  // "Export…"
+    QPushButton* btnReport = nullptr;  // "Report…"
+    TBreakdownPanel* breakdown = nullptr;
 
     void GenerateStats();
+    // The listed days to a CSV file, and the last run as a PDF report; each asks for the file.
+    void ExportClick();
+    void ReportClick();
+    // The figures of the last run, without the days left out; and with them.
     const bm::StatisticsResult& result() const { return result_; }
+    const bm::StatisticsResult& resultWithAll() const { return all_; }
     bool running() const { return running_; }
 
 private:
@@ -38,6 +51,9 @@ private:
 
     TdbModule& dm_;
     bm::JournalHost& host_;
-    bm::StatisticsResult result_;
+    bm::StatisticsResult result_, all_;
+    QStringList leftOut_;
+    QList<qint64> listedIds_;                           // the days of the last run, in date order
+    std::vector<std::pair<QDate, double>> listedSums_;  // their dates and stored sums
     bool running_ = false;
 };

@@ -1,0 +1,197 @@
+// The breakdowns of `stats --json`, `export --csv` and `report --pdf` over a small journal whose
+// figures are worked out by hand.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_stats.h"
+#include "journal/trade_export.h"
+#include "support/journal_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// 4 March: two accounts (+60 and -100, the date loses 40); 5 March: +60 and a break-even; both
+// tagged Trend. The 6th, tagged FOMO: -30. A setup named "(none)" and a trade without setup.
+struct Journal {
+    bmtest::TempDocuments docs;
+    Journal() {
+        bm::Database db;
+        db.setPath(bmtest::makeJournal(docs));
+        bmtest::addMarket(db, "ES", 12.5, 2.0);
+        bmtest::addMarket(db, "NQ", 5.0, 2.0);
+        const int sim = bmtest::addAccount(db, "Sim"), live = bmtest::addAccount(db, "Live, main");
+        int d = bmtest::addDay(db, QDate(2024, 3, 4), "Opening \"drive\"", 60, sim, "Trend");
+        bmtest::addTrade(db, d, "ES", 100, 4, 2, 4, 0, 0, true, "Breakout");
+        bmtest::addTrade(db, d, "ES", -40, 4, 1, -3, 0, 0, false, "(none)");
+        d = bmtest::addDay(db, QDate(2024, 3, 4), {}, -100, live);
+        bmtest::addTrade(db, d, "NQ", -100, 4, 2, -9, 0, 0, true, {});
+        d = bmtest::addDay(db, QDate(2024, 3, 5), "line one\nline two", 60, sim, "Trend,\"A+ setup\"");
+        bmtest::addTrade(db, d, "ES", 60, 4, 1, 2, 1, 4, true, "breakout");
+        bmtest::addTrade(db, d, "ES", 0, 0, 1, 0, 0, 0, true, "Breakout");
+        d = bmtest::addDay(db, QDate(2024, 3, 6), {}, -30, sim, "FOMO");
+        bmtest::addTrade(db, d, "NQ", -30, 4, 1, -4, 0, 0, false, "Fade");
+        bmtest::addDay(db, QDate(2024, 3, 7), "no trades", 0, sim);
+    }
+};
+
+struct CliRun {
+    int rc;
+    std::string out, err;
+};
+
+CliRun cli(const QStringList& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int rc = bm::runCliCommand(args);
+    return {rc, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+}
+
+QJsonObject statsJson(const Journal& j, QStringList more = {}) {
+    more << "--data-dir" << j.docs.home() << "--json";
+    more.prepend("stats");
+    const CliRun r = cli(more);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+}
+
+QJsonObject row(const char* key, int trades, int wins, int losses, int be, double winPct, double net, double avgWin,
+                double avgLoss, QJsonValue pf, double expectancy) {
+    return QJsonObject{{"key", key ? QJsonValue(QString::fromUtf8(key)) : QJsonValue()},
+                       {"trades", trades},
+                       {"wins", wins},
+                       {"losses", losses},
+                       {"breakEvens", be},
+                       {"winPct", winPct},
+                       {"net", net},
+                       {"averageWin", avgWin},
+                       {"averageLoss", avgLoss},
+                       {"profitFactor", pf},
+                       {"expectancy", expectancy}};
+}
+
+TEST(StatsCliBreakdowns, JsonKeysAndFiguresOfTheHandJournal) {
+    Journal j;
+    const QJsonObject o = statsJson(j);
+    EXPECT_EQ(o.value("bestDay").toObject(), (QJsonObject{{"date", "2024-03-05"}, {"net", 60}}));
+    EXPECT_EQ(o.value("worstDay").toObject(), (QJsonObject{{"date", "2024-03-04"}, {"net", -40}}));
+    EXPECT_DOUBLE_EQ(o.value("maxDrawdown").toDouble(), 40);  // by date: -40, +20, -10
+
+    const QJsonObject b = o.value("breakdowns").toObject();
+    const QJsonValue none;
+    EXPECT_EQ(b.value("setup").toArray(), (QJsonArray{row("Breakout", 3, 2, 0, 1, 66.67, 160, 80, 0, none, 53.33),
+                                                      row("(none)", 1, 0, 1, 0, 0, -40, 0, -40, 0, -40),
+                                                      row("", 1, 0, 1, 0, 0, -100, 0, -100, 0, -100),
+                                                      row("Fade", 1, 0, 1, 0, 0, -30, 0, -30, 0, -30)}));
+    EXPECT_EQ(b.value("side").toArray(), (QJsonArray{row("long", 4, 2, 1, 1, 50, 60, 80, -100, 1.6, 15),
+                                                     row("short", 2, 0, 2, 0, 0, -70, 0, -35, 0, -35)}));
+    EXPECT_EQ(b.value("month").toArray(),
+              (QJsonArray{row("2024-03", 6, 2, 3, 1, 33.33, -10, 80, -56.67, 0.94, -1.67)}));
+    // No trade of this journal has recorded times: one row without a key.
+    EXPECT_EQ(b.value("hour").toArray(), (QJsonArray{row(nullptr, 6, 2, 3, 1, 33.33, -10, 80, -56.67, 0.94, -1.67)}));
+    EXPECT_EQ(b.value("holdTime").toArray(), b.value("hour").toArray());
+    EXPECT_TRUE(o.value("excursion").isNull());
+    EXPECT_EQ(b.value("weekday").toArray().size(), 3);
+    EXPECT_EQ(b.value("market").toArray().first().toObject().value("key"), "ES");
+    EXPECT_EQ(
+        b.value("tag").toArray(),
+        (QJsonArray{
+            QJsonObject{{"key", "A+ setup"}, {"days", 1}, {"winDays", 1}, {"lossDays", 0}, {"net", 60}, {"trades", 2}},
+            QJsonObject{{"key", "FOMO"}, {"days", 1}, {"winDays", 0}, {"lossDays", 1}, {"net", -30}, {"trades", 1}},
+            QJsonObject{{"key", "Trend"}, {"days", 2}, {"winDays", 2}, {"lossDays", 0}, {"net", 120}, {"trades", 4}}}));
+    // ES 12.50: 2x4 and 1x2 scalp, 1x4 runner; NQ 5.00.
+    const QJsonObject leg = b.value("leg").toObject();
+    EXPECT_DOUBLE_EQ(leg.value("scalp").toObject().value("gross").toDouble(), 100 - 37.5 - 90 + 25 - 20);
+    EXPECT_DOUBLE_EQ(leg.value("runner").toObject().value("gross").toDouble(), 50);
+    EXPECT_EQ(leg.value("bySetup").toArray().first().toObject(),
+              (QJsonObject{{"key", "Breakout"}, {"scalpGross", 125}, {"runnerGross", 50}}));
+    // Dates -40, +60, -30; trades W L L W BE L.
+    EXPECT_EQ(o.value("streaks").toObject(), (QJsonObject{{"winDays", 1},
+                                                          {"lossDays", 1},
+                                                          {"winTrades", 1},
+                                                          {"lossTrades", 2},
+                                                          {"current", QJsonObject{{"kind", "loss"}, {"days", 1}}}}));
+}
+
+TEST(StatsCliBreakdowns, ExcludeTagsLeavesTheDaysOutAndNamesTheDifference) {
+    Journal j;
+    const QJsonObject o = statsJson(j, {"--exclude-tags", "FOMO"});
+    EXPECT_EQ(o.value("days").toInt(), 4);
+    EXPECT_DOUBLE_EQ(o.value("netPnl").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(o.value("profitFactor").toDouble(), 1.14);  // 160 / 140
+    const QJsonObject w = o.value("whatIf").toObject();
+    EXPECT_EQ(w.value("daysLeftOut").toInt(), 1);
+    EXPECT_DOUBLE_EQ(w.value("netPnlWith").toDouble(), -10);
+    EXPECT_EQ(w.value("text").toString(),
+              "without FOMO: net +20.00 instead of -10.00, profit factor 1.14 instead of 0.94");
+    EXPECT_TRUE(statsJson(j).value("whatIf").isUndefined());
+    // A part of a tag is not the tag.
+    EXPECT_EQ(statsJson(j, {"--exclude-tags", "FOM"}).value("days").toInt(), 5);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+TEST(ExportCsv, OneLinePerTradeQuotedAsRfc4180WithAByteOrderMark) {
+    Journal j;
+    const QString file = j.docs.file("out.csv");
+    const CliRun r = cli({"export", "--csv", file, "--data-dir", j.docs.home(), "--from", "2024-03-04", "--to",
+                          "2024-03-07", "--exclude-tags", "FOMO"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, "4 days with 5 trades written to " + file.toStdString() + "\n");
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "Date,Account,Day description,Day tags,Market,Setup,Side,Scalp contracts,Scalp ticks,Runner contracts,"
+        "Runner ticks,Fees,Result,Entry price,Entry time,Exit time,Remark\r\n"
+        "2024-03-04,Sim,\"Opening \"\"drive\"\"\",Trend,ES,Breakout,Long,2,4,0,0,4.00,100.00,,,,\r\n"
+        "2024-03-04,Sim,\"Opening \"\"drive\"\"\",Trend,ES,(none),Short,1,-3,0,0,4.00,-40.00,,,,\r\n"
+        "2024-03-04,\"Live, main\",,,NQ,,Long,2,-9,0,0,4.00,-100.00,,,,\r\n"
+        "2024-03-05,Sim,\"line one\nline two\",\"Trend,\"\"A+ setup\"\"\",ES,breakout,Long,1,2,1,4,4.00,60.00,,,,\r\n"
+        "2024-03-05,Sim,\"line one\nline two\",\"Trend,\"\"A+ setup\"\"\",ES,Breakout,Long,1,0,0,0,0.00,0.00,,,,\r\n"
+        "2024-03-07,Sim,no trades,,,,,,,,,,,,,,\r\n";
+    EXPECT_EQ(readAll(file), expected);
+}
+
+TEST(ExportCsv, FieldsAndFailures) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"plain", "plain"},
+                 {"a,b", "\"a,b\""},
+                 {"say \"hi\"", "\"say \"\"hi\"\"\""},
+                 {"two\r\nlines", "\"two\r\nlines\""},
+                 {"", ""},
+                 {"\u00e9t\u00e9", "\u00e9t\u00e9"}};
+    for (const auto& c : cases) EXPECT_EQ(bm::csvField(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+
+    Journal j;
+    // A folder where the file should be: a message, exit 1, nothing half written.
+    const CliRun r = cli({"export", "--csv", j.docs.home(), "--data-dir", j.docs.home()});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("brindlemark-cli export: Unable to write to"), std::string::npos) << r.err;
+    EXPECT_EQ(cli({"export", "--data-dir", j.docs.home()}).rc, 2);
+    EXPECT_EQ(cli({"report", "--pdf", j.docs.file("r.pdf"), "--data-dir", j.docs.home(), "--from", "x"}).rc, 2);
+    bmtest::TempDocuments empty;
+    EXPECT_EQ(cli({"export", "--csv", empty.file("e.csv"), "--data-dir", empty.home()}).rc, bm::kExitUnusableJournal);
+}
+
+TEST(ReportPdf, WritesAPdfOfSeveralPages) {
+    Journal j;
+    const QString file = j.docs.file("report.pdf");
+    const CliRun r = cli({"report", "--pdf", file, "--data-dir", j.docs.home()});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("Report of 5 days, 3 pages"), std::string::npos) << r.out;
+    const QByteArray pdf = readAll(file);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 3);
+    EXPECT_FALSE(QFile::exists(file + ".part"));
+}
+
+}  // namespace
