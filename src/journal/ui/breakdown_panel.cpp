@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -91,8 +92,7 @@ TBreakdownPanel::TBreakdownPanel(QWidget* parent) : QWidget(parent) {
     BreakdownTable->setSelectionMode(QAbstractItemView::SingleSelection);
     BreakdownTable->setSortingEnabled(true);
     BreakdownTable->setAlternatingRowColors(true);
-    BreakdownTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    BreakdownTable->horizontalHeader()->setStretchLastSection(true);
+    BreakdownTable->horizontalHeader()->setFont(f);
     BreakdownTable->setToolTip(QStringLiteral("Double-click a tag to list only the days carrying it"));
     v->addWidget(BreakdownTable, 1);
 
@@ -170,15 +170,15 @@ void TBreakdownPanel::fill() {
                                                "Weekday", "Month", "Hour of entry", "Hold time"};
         heads = {QString::fromLatin1(keyHeads[k]),
                  QStringLiteral("Trades"),
-                 QStringLiteral("Winners"),
-                 QStringLiteral("Losers"),
-                 QStringLiteral("Break-evens"),
+                 QStringLiteral("Wins"),
+                 QStringLiteral("Losses"),
+                 QStringLiteral("B/E"),
                  QStringLiteral("Win %"),
                  QStringLiteral("Net"),
-                 QStringLiteral("Avg winner"),
-                 QStringLiteral("Avg loser"),
-                 QStringLiteral("Profit factor"),
-                 QStringLiteral("Expectancy")};
+                 QStringLiteral("Avg win"),
+                 QStringLiteral("Avg loss"),
+                 QStringLiteral("PF"),
+                 QStringLiteral("Expect.")};
         const std::vector<bm::GroupRow>* groups[] = {&b.setup,   nullptr,  &b.market, &b.side,
                                                      &b.weekday, &b.month, &b.hour,   &b.holdTime};
         const std::vector<bm::GroupRow>& g = *groups[k];
@@ -223,8 +223,22 @@ void TBreakdownPanel::fill() {
     for (int c = 0; c < t->columnCount(); ++c) t->setItemDelegateForColumn(c, nullptr);
     t->setColumnCount(int(heads.size()));
     t->setHorizontalHeaderLabels(heads);
-    auto* bars = t->findChild<BarDelegate*>();
-    if (!bars) bars = new BarDelegate(t);
+    static const QHash<QString, QString> tips = {
+        {QStringLiteral("Wins"), QStringLiteral("Winners: result above 0.00")},
+        {QStringLiteral("Losses"), QStringLiteral("Losers: result below 0.00")},
+        {QStringLiteral("B/E"), QStringLiteral("Break-evens: result 0.00")},
+        {QStringLiteral("Avg win"), QStringLiteral("Average winner")},
+        {QStringLiteral("Avg loss"), QStringLiteral("Average loser")},
+        {QStringLiteral("PF"), QStringLiteral("Profit factor: winners' sum / losers' sum")},
+        {QStringLiteral("Expect."), QStringLiteral("Expectancy: net / trades")}};
+    for (int c = 0; c < heads.size(); ++c)
+        if (tips.contains(heads[c])) t->horizontalHeaderItem(c)->setToolTip(tips.value(heads[c]));
+    // By name: the view's own default delegate is a QStyledItemDelegate too.
+    auto* bars = t->findChild<QStyledItemDelegate*>(QStringLiteral("barDelegate"), Qt::FindDirectChildrenOnly);
+    if (!bars) {
+        bars = new BarDelegate(t);
+        bars->setObjectName(QStringLiteral("barDelegate"));
+    }
     t->setItemDelegateForColumn(int(heads.size()) - 1, bars);
     t->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
@@ -241,7 +255,12 @@ void TBreakdownPanel::fill() {
         bar->setData(kBarRole, share);
         t->setItem(i, int(heads.size()) - 1, bar);
     }
-    t->horizontalHeader()->setSectionResizeMode(int(heads.size()) - 1, QHeaderView::Stretch);
+    // Every column as wide as its content; the bar takes the room left.
+    QHeaderView* h = t->horizontalHeader();
+    h->setStretchLastSection(false);
+    for (int c = 0; c < t->columnCount(); ++c) h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    h->setSectionResizeMode(int(heads.size()) - 1, QHeaderView::Stretch);
+    h->setMinimumSectionSize(40);
     // The rows as computed until the trader sorts.
     t->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     t->setSortingEnabled(true);

@@ -189,10 +189,11 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     g->addLayout(wide, 2, 0);
     g->addLayout(narrow, 2, 1);
     breakdown = new TBreakdownPanel(this);
+    // Ten rows of the breakdown; the charts keep the rest.
+    breakdown->setFixedHeight(220);
     g->addWidget(breakdown, 3, 0, 1, 2);
     g->setColumnStretch(0, 1);
-    g->setRowStretch(2, 3);
-    g->setRowStretch(3, 2);
+    g->setRowStretch(2, 1);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { GenerateStats(); }); });
     connect(btnExport, &QPushButton::clicked, this, [this] { bm::guard([this] { ExportClick(); }); });
@@ -423,6 +424,7 @@ void TStatisticsPage::showSetups() {
     c->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(names);
+    x->setTruncateLabels(false);  // a short chart would otherwise show "..." for every name
     QFont lf = x->labelsFont();
     lf.setPointSize(8);
     x->setLabelsFont(lf);
