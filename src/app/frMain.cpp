@@ -18,9 +18,9 @@
 #include "entry/ui/trades_page.h"
 #include "import/ui/p_import.h"
 #include "journal/trade_writes.h"
-#include "journal/ui/p_daynotes.h"
 #include "journal/ui/calendar_panel.h"
 #include "journal/ui/navigation_panel.h"
+#include "journal/ui/p_daynotes.h"
 #include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -30,6 +30,7 @@
 #include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
 #include "settings/update_check.h"
+#include "store/import_history_schema.h"
 #include "store/maintenance.h"
 #include "tags/ui/p_selectTag.h"
 #include "tags/ui/p_tagselection.h"
@@ -236,6 +237,7 @@ void TFormMain::FormCreate() {
         // The check reads the whole file; it runs on a connection of its own and reports when done.
         integrityCheck_->start(dm_.conBrindlemark.path());
         bm::initializeIndexes(dm_.qryTemp);
+        bm::ensureImportHistorySchema(dm_.conBrindlemark);
         FilterDaysQuery();
         showDayNotesPage();
         setWindowTitle(QStringLiteral("Brindlemark"));

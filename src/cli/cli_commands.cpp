@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/cli_export.h"
+#include "cli/cli_history.h"
 #include "cli/cli_import.h"
 #include "cli/cli_stats.h"
 #include "cli/demo_journal.h"
@@ -109,6 +110,8 @@ int runCliCommand(const QStringList& argsIn) {
     if (cmd == QLatin1String("export")) return runExport(args);
     if (cmd == QLatin1String("report")) return runReport(args);
     if (cmd == QLatin1String("import")) return runImportCommand(args);
+    if (cmd == QLatin1String("imports")) return runImportsCommand(args);
+    if (cmd == QLatin1String("undo-import")) return runUndoImportCommand(args);
     return 2;
 }
 

@@ -16,7 +16,7 @@ struct StatsTrade {
     // Where the trade's times were recorded (imported trades): the entry as seconds after
     // midnight and the time held in seconds; -1 where none is known.
     qint32 entrySecond = -1, holdSeconds = -1;
-    // Worst and best open result in money (MAE 0 or negative, MFE 0 or positive); NaN where none.
+    // Worst and best open result (MAE, MFE) as the platform's export gives them; NaN where none.
     double mae = std::numeric_limits<double>::quiet_NaN(), mfe = std::numeric_limits<double>::quiet_NaN();
 };
 

@@ -57,10 +57,6 @@ QString money(sqlite3_stmt* st, int c) {
                : QString::number(roundMoney(sqlite3_column_double(st, c)), 'f', 2);
 }
 
-QString timeText(const QDateTime& t) {
-    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
-}
-
 }  // namespace
 
 ExportSummary exportTradesCsv(Database& db, const QList<qint64>& dayIds, const QString& file) {
@@ -127,8 +123,8 @@ ExportSummary exportTradesCsv(Database& db, const QList<qint64>& dayIds, const Q
         if (l.tradeId) {
             const auto t = times.constFind(l.tradeId);
             if (t != times.cend()) {
-                l.fields[14] = timeText(t->entry);
-                l.fields[15] = timeText(t->exit);
+                l.fields[14] = t->entryText;
+                l.fields[15] = t->exitText;
             }
         }
         put(l.fields);

@@ -29,6 +29,10 @@ public:
     }
     virtual bool confirmYesNo(const QString& text) = 0;     // information icon; true on Yes
     virtual bool confirmOkCancel(const QString& text) = 0;  // information icon; true on OK
+    // Warning icon, OK and Cancel; true on OK.
+    virtual bool warningOkCancel(const QString& text) { return confirmOkCancel(text); }
+    // Warning icon, Yes, No and Cancel: true on Yes, false on No, nothing on Cancel.
+    virtual std::optional<bool> confirmYesNoCancel(const QString& text) { return confirmYesNo(text); }
     virtual bool taskDialogYesNo(const TaskDialogSpec& task) = 0;  // true on Yes
     virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                              const QString& value) = 0;

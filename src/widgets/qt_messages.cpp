@@ -42,6 +42,19 @@ bool QtMessages::confirmOkCancel(const QString& t) {
            QMessageBox::Ok;
 }
 
+bool QtMessages::warningOkCancel(const QString& t) {
+    return box(QMessageBox::Warning, t, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+std::optional<bool> QtMessages::confirmYesNoCancel(const QString& t) {
+    // Cancel is the default: Enter alone never writes a journal twice or drops half a file.
+    const int b =
+        box(QMessageBox::Warning, t, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (b == QMessageBox::Yes) return true;
+    if (b == QMessageBox::No) return false;
+    return std::nullopt;
+}
+
 bool QtMessages::taskDialogYesNo(const TaskDialogSpec& s) {
     QMessageBox m(QMessageBox::Information, s.caption, QStringLiteral("<b>%1</b>").arg(s.instruction.toHtmlEscaped()),
                   QMessageBox::Yes | QMessageBox::No, owner());

@@ -10,6 +10,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_stats.h"
 #include "journal/trade_export.h"
+#include "journal/trade_times.h"
 #include "support/journal_fixture.h"
 #include "support/temp_dir.h"
 
@@ -192,6 +193,76 @@ TEST(ReportPdf, WritesAPdfOfSeveralPages) {
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 3);
     EXPECT_FALSE(QFile::exists(file + ".part"));
+}
+
+TEST(TradeTimes, TimeOfDayAndTimeHeldFromAnExportsTexts) {
+    const struct {
+        const char* entry;
+        const char* exit;
+        int second, held;
+    } cases[] = {
+        {"3/4/2024 9:31:04 AM", "3/4/2024 9:35:10 AM", 9 * 3600 + 31 * 60 + 4, 246},
+        {"3/4/2024 12:05:00 AM", "3/4/2024 12:05:00 PM", 300, 12 * 3600},  // midnight and noon
+        {"2024-03-04 15:59:59.750", "2024-03-04T16:00:59", 15 * 3600 + 59 * 60 + 59, 60},
+        {"3/4/2024 11:58 PM", "3/5/2024 12:03 AM", 23 * 3600 + 58 * 60, 300},  // over midnight
+        {"04.03.2024 10:00:00", "05.03.2024 10:00:00", 36000, 86400},
+        {"09:30", "09:29", 9 * 3600 + 30 * 60, -1},  // the exit before the entry
+        {"3/4/2024 9:31 AM", "", 9 * 3600 + 31 * 60, -1},
+        {"3/4/2024", "3/4/2024", -1, -1},
+        {"25:00", "26:00", -1, -1},
+        {"13:00 PM", "14:00", -1, -1},
+        {"", "", -1, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bm::secondOfDay(QString::fromLatin1(c.entry)), c.second) << c.entry;
+        EXPECT_EQ(bm::heldSeconds(QString::fromLatin1(c.entry), QString::fromLatin1(c.exit)), c.held)
+            << c.entry << " / " << c.exit;
+    }
+}
+
+// A NinjaTrader export with times and excursions, imported as a trader would.
+TEST(TradeTimes, AnImportedTradesTimesReachTheBreakdownsAndTheExport) {
+    Journal j;
+    const QString csv = j.docs.file("nt8.csv");
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry time,Exit time,"
+        "Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,Bars,\r\n"
+        "1,ES 03-24,Sim101,,Long,2,5100.25,5102.50,3/8/2024 9:31:04 AM,3/8/2024 9:35:10 AM,Entry,Exit,"
+        "$22.50,$22.50,$4.00,$5.00,$30.00,$7.50,4,\r\n"
+        "2,ES 03-24,Sim101,,Short,1,5105.00,5106.25,3/8/2024 2:52:40 PM,3/8/2024 3:58:02 PM,Entry,Exit,"
+        "($6.25),$16.25,$2.00,$8.75,$2.50,$8.75,6,\r\n");
+    f.close();
+    const CliRun imp = cli({"import", "--platform", "ninjatrader", "--date-format", "MM/DD/YYYY", "--yes", "--data-dir",
+                            j.docs.home(), csv});
+    ASSERT_EQ(imp.rc, 0) << imp.err << imp.out;
+
+    const QJsonObject o = statsJson(j, {"--from", "2024-03-08"});
+    const QJsonObject b = o.value("breakdowns").toObject();
+    const QJsonValue none;
+    EXPECT_EQ(b.value("hour").toArray(), (QJsonArray{row("09", 1, 1, 0, 0, 100, 22.5, 22.5, 0, none, 22.5),
+                                                     row("14", 1, 0, 1, 0, 0, -6.25, 0, -6.25, 0, -6.25)}));
+    // 4 min 6 s and 1 h 5 min 22 s.
+    EXPECT_EQ(b.value("holdTime").toArray(), (QJsonArray{row("1-5m", 1, 1, 0, 0, 100, 22.5, 22.5, 0, none, 22.5),
+                                                         row(">60m", 1, 0, 1, 0, 0, -6.25, 0, -6.25, 0, -6.25)}));
+    EXPECT_EQ(o.value("excursion").toObject(), (QJsonObject{{"trades", 2},
+                                                            {"averageMaeWinners", 5},
+                                                            {"averageMaeLosers", 8.75},
+                                                            {"averageMfeWinners", 30},
+                                                            {"averageMfeLosers", 2.5},
+                                                            {"mfeKeptPct", 75}}));
+    // The hand-entered trades of the journal stay without a time.
+    const QJsonArray all = statsJson(j).value("breakdowns").toObject().value("hour").toArray();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_TRUE(all[2].toObject().value("key").isNull());
+    EXPECT_EQ(all[2].toObject().value("trades").toInt(), 6);
+
+    const QString out = j.docs.file("e.csv");
+    ASSERT_EQ(cli({"export", "--csv", out, "--data-dir", j.docs.home(), "--from", "2024-03-08"}).rc, 0);
+    const QList<QByteArray> lines = readAll(out).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].endsWith(",3/8/2024 9:31:04 AM,3/8/2024 9:35:10 AM,\r")) << lines[1].toStdString();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
+#include "import/ui/import_history_page.h"
 #include "import/ui/p_import.h"
 #include "platform/profile.h"
 #include "settings/settings_values.h"
@@ -80,14 +82,34 @@ TEST_F(ImportDialogTest, StartSequenceQuestionsAndMessages) {
         QPushButton* TfrImport::*button;
         bool chooseFile, fileExists, answer;
         QStringList shown;
+        bool folder = false;  // the chosen name is a folder's
     };
     const Case cases[] = {
-        {"no file", &TfrImport::SpeedButton4, false, false, true,
+        {"no file",
+         &TfrImport::SpeedButton4,
+         false,
+         false,
+         true,
          {"information: You must select an import file first"}},
-        {"answered No", &TfrImport::SpeedButton5, true, true, false,
+        {"answered No",
+         &TfrImport::SpeedButton5,
+         true,
+         true,
+         false,
          {"yesno: Rithmic: Do you want to start importing the file?"}},
-        {"file gone", &TfrImport::SpeedButton2, true, false, true,
+        {"file gone",
+         &TfrImport::SpeedButton2,
+         true,
+         false,
+         true,
          {"yesno: Ninjatrader: Do you want to start importing the file?", "warning: File does not exists"}},
+        {"folder",
+         &TfrImport::SpeedButton4,
+         true,
+         false,
+         true,
+         {"yesno: Tradovate: Do you want to start importing the file?", "warning: File does not exists"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +120,7 @@ TEST_F(ImportDialogTest, StartSequenceQuestionsAndMessages) {
             msgs.texts = {docs.file("t.csv")};
             dlg->SpeedButton3->click();
             if (!c.fileExists) QFile::remove(docs.file("t.csv"));
+            if (c.folder) ASSERT_TRUE(QDir().mkpath(docs.file("t.csv")));
             msgs.shown.clear();
         }
         msgs.answers = {c.answer};
@@ -126,7 +149,8 @@ TEST_F(ImportDialogTest, ImportRunsIntoTheSelectedAccountAndCannotBeReentered) {
         void warning(const QString& t) override { inner.warning(t); }
         void plain(const QString& t) override { inner.plain(t); }
         bool confirmYesNo(const QString& t) override { return inner.confirmYesNo(t); }
-        bool confirmOkCancel(const QString& t) override {
+        bool confirmOkCancel(const QString& t) override { return inner.confirmOkCancel(t); }
+        bool warningOkCancel(const QString& t) override {
             // The missing-market question comes in the middle of the run.
             seen << QStringLiteral("running=%1 busy=%2 start=%3 close=%4 file=%5")
                         .arg(dlg.running())
@@ -138,7 +162,7 @@ TEST_F(ImportDialogTest, ImportRunsIntoTheSelectedAccountAndCannotBeReentered) {
             dlg.close();
             dlg.reject();
             seen << QStringLiteral("visible=%1").arg(dlg.isVisible());
-            return inner.confirmOkCancel(t);
+            return inner.warningOkCancel(t);
         }
         bool taskDialogYesNo(const bm::TaskDialogSpec& s) override { return inner.taskDialogYesNo(s); }
         std::optional<QString> inputText(const QString& c, const QString& p, const QString& v) override {
@@ -157,7 +181,7 @@ TEST_F(ImportDialogTest, ImportRunsIntoTheSelectedAccountAndCannotBeReentered) {
 
     EXPECT_EQ(during.seen, QStringList({"running=1 busy=1 start=0 close=0 file=0", "visible=1"}));
     EXPECT_EQ(msgs.all(), QStringList({"yesno: Ninjatrader: Do you want to start importing the file?",
-                                       "okcancel: XYZ was not found. Number of ticks cannot be calculated\r\n"
+                                       "warnokcancel: XYZ was not found. Number of ticks cannot be calculated\r\n"
                                        "Do you want to continue import?",
                                        "information: Import complete"}));
     EXPECT_EQ(host.calls, QStringList({"busy", "refreshDayList", "idle"}));
@@ -168,4 +192,54 @@ TEST_F(ImportDialogTest, ImportRunsIntoTheSelectedAccountAndCannotBeReentered) {
     EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "days", "IdNoAccount = 3 AND SumTrades = 15"), 1);
     // The path stays for another import of the same file.
     EXPECT_EQ(dlg->editFilePath->text(), docs.file("t.csv"));
+}
+
+// The page "History" lists the runs newest first; a second import of a file asks before writing;
+// "Undo this import" takes the chosen run back after a question naming it.
+TEST_F(ImportDialogTest, HistoryPageListsRunsAndUndoesTheChosenOne) {
+    const QByteArray known =
+        "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;Exit time;"
+        "Entry name;Exit name;Profit;Cum. net profit;Commission\r\n"
+        "1;MES 03-25;Sim101;;Long;2;4500,25;4501,50;27.02.2025 09:31:04;x;E;X;12,50;12,50;1,24\r\n";
+    docs.write("t.csv", known);
+    docs.write("u.csv",
+               known + "2;MES 03-25;Sim101;;Long;1;4500,25;4501,50;28.02.2025 09:41:04;x;E;X;2,50;15,00;0,62\r\n");
+    dlg->ImportNT8(docs.file("t.csv"));
+    msgs.shown.clear();
+    msgs.choices = {false};  // No: only the trade the journal does not hold
+    dlg->ImportNT8(docs.file("u.csv"));
+    EXPECT_EQ(msgs.all(),
+              QStringList({"yesnocancel: 1 of the 2 trades in this file are already in the journal. Import them again?",
+                           "information: Import complete"}));
+    EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "trades"), 2);
+
+    dlg->PageControl1->setCurrentWidget(dlg->pageHistory);
+    QTableWidget* grid = dlg->pageHistory->gridHistory;
+    ASSERT_EQ(grid->rowCount(), 2);
+    auto cells = [&](int row) {
+        QStringList out;
+        for (int c = 1; c < grid->columnCount(); ++c) out << grid->item(row, c)->text();
+        return out.join('|');
+    };
+    EXPECT_EQ(cells(0), "NinjaTrader|u.csv|#3|1|1|2.50|Completed|Import complete");
+    EXPECT_EQ(cells(1), "NinjaTrader|t.csv|#3|1|1|12.50|Completed|Import complete");
+
+    // The older run: its day stays, the newer run's trade being on another day.
+    grid->setCurrentCell(1, 0);
+    msgs.shown.clear();
+    host.calls.clear();
+    msgs.answers = {false};
+    dlg->pageHistory->btnUndoImport->click();
+    EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "trades"), 2);  // answered No
+    msgs.answers = {true};
+    dlg->pageHistory->btnUndoImport->click();
+    ASSERT_EQ(msgs.texts_of("yesno").size(), 2);
+    EXPECT_TRUE(msgs.texts_of("yesno")[1].startsWith("Undo the import of \"t.csv\" (NinjaTrader, "));
+    EXPECT_TRUE(msgs.texts_of("yesno")[1].endsWith(")? Its 1 trades still in the journal will be removed."));
+    EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "trades"), 1);
+    EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "days"), 1);
+    EXPECT_EQ(host.calls, QStringList{"refreshDayList"});
+    EXPECT_EQ(cells(1), "NinjaTrader|t.csv|#3|1|0|12.50|Undone|Import complete");
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_FALSE(dlg->pageHistory->btnUndoImport->isEnabled());  // nothing left to take back
 }
