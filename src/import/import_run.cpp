@@ -217,8 +217,8 @@ void ImportRun::storeTrade(const QDate& date, const ImportedTrade& t) {
     bindOptional(ins, 9, t.sumFees);
     db_.run(ins);
     if (recorder_)
-        recorder_->recordTrade(
-            {db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe, t.sumTotal});
+        recorder_->recordTrade({db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe,
+                                t.sumTotal});
     lastDayId_ = dayId;
 }
 

@@ -187,7 +187,8 @@ struct ImportOptions {
     Duplicates duplicates = Duplicates::Ask;
     ChunkLimits limits;
 };
-Outcome runImport(Platform platform, const QString& path, const ImportOptions& options, Database& db, ImportSink& sink);
+Outcome runImport(Platform platform, const QString& path, const ImportOptions& options, Database& db,
+                  ImportSink& sink);
 Outcome runImport(Platform platform, const QString& path, const QString& dateFormat, Database& db, int account,
                   ImportSink& sink, ChunkLimits limits = {});
 // "ninjatrader", "tradovate", "rithmic": the platform's name in the history.

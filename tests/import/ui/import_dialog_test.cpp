@@ -202,8 +202,7 @@ TEST_F(ImportDialogTest, HistoryPageListsRunsAndUndoesTheChosenOne) {
         "Entry name;Exit name;Profit;Cum. net profit;Commission\r\n"
         "1;MES 03-25;Sim101;;Long;2;4500,25;4501,50;27.02.2025 09:31:04;x;E;X;12,50;12,50;1,24\r\n";
     docs.write("t.csv", known);
-    docs.write("u.csv",
-               known + "2;MES 03-25;Sim101;;Long;1;4500,25;4501,50;28.02.2025 09:41:04;x;E;X;2,50;15,00;0,62\r\n");
+    docs.write("u.csv", known + "2;MES 03-25;Sim101;;Long;1;4500,25;4501,50;28.02.2025 09:41:04;x;E;X;2,50;15,00;0,62\r\n");
     dlg->ImportNT8(docs.file("t.csv"));
     msgs.shown.clear();
     msgs.choices = {false};  // No: only the trade the journal does not hold
