@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/cli_account_rules.h"
+#include "cli/cli_export.h"
 #include "cli/cli_history.h"
 #include "cli/cli_import.h"
 #include "cli/cli_stats.h"
@@ -40,6 +41,7 @@ const char* cliExtraUsage() {
 
 const char* cliStatsUsage() { return statsUsage(); }
 const char* cliAccountRulesUsage() { return accountRulesUsage(); }
+const char* cliExportUsage() { return exportUsage(); }
 
 namespace {
 
@@ -107,6 +109,8 @@ int runCliCommand(const QStringList& argsIn) {
     if (cmd == QLatin1String("demo")) return runDemo(args);
     if (cmd == QLatin1String("backup")) return runBackup(args);
     if (cmd == QLatin1String("stats")) return runStats(args);
+    if (cmd == QLatin1String("export")) return runExport(args);
+    if (cmd == QLatin1String("report")) return runReport(args);
     if (cmd == QLatin1String("import")) return runImportCommand(args);
     if (cmd == QLatin1String("account-rules")) return runAccountRules(args);
     if (cmd == QLatin1String("account-status")) return runAccountStatus(args);

@@ -21,8 +21,8 @@ void usage() {
                  "      template; never overwrites what exists. DIR defaults to the journal's own\n"
                  "      data folder (Documents/Brindlemark).\n"
                  "%s%s%s%s%s",
-                 bm::cliExtraUsage(), bm::cliStatsUsage(), bm::importUsage(), bm::importHistoryUsage(),
-                 bm::cliAccountRulesUsage());
+                 bm::cliExtraUsage(), bm::cliStatsUsage(), bm::cliExportUsage(), bm::importUsage(),
+                 bm::importHistoryUsage(), bm::cliAccountRulesUsage());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "import/ui/import_history_page.h"
 #include "import/ui/p_import.h"
 #include "journal/account_rules_store.h"
+#include "journal/ui/breakdown_panel.h"
 #include "journal/ui/navigation_panel.h"
 #include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
@@ -235,6 +236,9 @@ int main(int argc, char** argv) {
     m.PageControl1->setCurrentWidget(m.tsStatistics);
     m.statistics->GenerateStats();
     ok &= save(&m, outDir, "TFormMain-Statistics");
+    m.statistics->breakdown->showKind(TBreakdownPanel::Tag);
+    ok &= save(&m, outDir, "TFormMain-Statistics-Breakdown");
+    m.statistics->breakdown->showKind(TBreakdownPanel::Setup);
     // Another list: the figures are taken down until "Generate".
     m.navigation->rbgDisplayRange->setItemIndex(0);
     ok &= save(&m, outDir, "TFormMain-Statistics-Stale");

@@ -88,6 +88,10 @@ public:
         shown.push_back({"openfile", c});
         return pop(texts, c);
     }
+    std::optional<QString> saveFileName(const QString& c, const QString&, const QString&) override {
+        shown.push_back({"savefile", c});
+        return pop(texts, c);
+    }
     std::optional<QColor> pickColor(const QColor&) override {
         shown.push_back({"color", {}});
         return pop(colors, QStringLiteral("colour dialog"));
