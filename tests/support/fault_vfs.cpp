@@ -79,7 +79,7 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     }
     return realOf(f)->pMethods->xTruncate(realOf(f), size);
 }
-int xSync(sqlite3_file* f, int flags) {
+int xSync(sqlite3_file*, int flags) {
     switch (next(false)) {
         case Verdict::Fail:
             return g.code;
