@@ -201,4 +201,17 @@ TEST(StatisticsPageBreakdown, ExportWritesTheListedDays) {
     EXPECT_EQ(p.msgs.texts_of("information").size(), 1);
 }
 
+TEST(StatisticsPageBreakdown, ReportWritesAPdfOfTheListedDays) {
+    Page p(twoAccounts);
+    const QString file = p.docs.file("march");
+    p.msgs.texts.push_back(file);
+    p.page->btnReport->click();
+    EXPECT_EQ(p.msgs.texts_of("savefile"), (QStringList{"Write a report"}));
+    ASSERT_EQ(p.msgs.texts_of("information"), (QStringList{"The report (3 pages) was written to " + file + ".pdf"}));
+    QFile f(file + ".pdf");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    EXPECT_EQ(p.page->result().days, 3);  // the report generated the listed days first
+}
+
 }  // namespace
