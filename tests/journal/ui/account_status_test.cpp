@@ -150,4 +150,23 @@ TEST(AccountStatusLine, StatisticsDrawTheBalanceTheFloorAndTheBreak) {
     EXPECT_FALSE(chart->isVisibleTo(w.statistics));
 }
 
+TEST(AccountStatusLine, TheStartUpAddsTheRulesTableToAJournalWithoutOne) {
+    bmtest::TempDocuments docs;
+    const QString path = bmtest::makeJournal(docs);
+    {
+        bm::Database db;
+        db.setPath(path);
+        bmtest::addAccount(db, "Eval");
+        ASSERT_FALSE(bm::hasAccountRulesTable(db));
+    }
+    bmtest::ScriptedMessages msgs;
+    TdbModule dm;
+    TFormMain w(dm);
+    w.FormCreate();
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    EXPECT_TRUE(bm::hasAccountRulesTable(dm.conBrindlemark));
+    // The journal's own tables are as they were.
+    EXPECT_EQ(dm.conBrindlemark.tableColumns("Accounts").size(), 5);
+}
+
 }  // namespace
