@@ -9,7 +9,7 @@
 namespace {
 
 TEST(Portability, NothingOutsideThePlatformLayerAssumesAPosixSystem) {
-    const QString src = QStringLiteral(BM_SOURCE_DIR);
+    const QString src = QStringLiteral(BM_PROGRAM_SOURCE_DIR);
     const struct {
         const char* what;
         QRegularExpression pattern;

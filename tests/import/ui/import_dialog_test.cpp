@@ -120,7 +120,9 @@ TEST_F(ImportDialogTest, StartSequenceQuestionsAndMessages) {
             msgs.texts = {docs.file("t.csv")};
             dlg->SpeedButton3->click();
             if (!c.fileExists) QFile::remove(docs.file("t.csv"));
-            if (c.folder) ASSERT_TRUE(QDir().mkpath(docs.file("t.csv")));
+            if (c.folder) {
+                ASSERT_TRUE(QDir().mkpath(docs.file("t.csv")));
+            }
             msgs.shown.clear();
         }
         msgs.answers = {c.answer};
