@@ -18,9 +18,9 @@
 #include "entry/ui/trades_page.h"
 #include "import/ui/p_import.h"
 #include "journal/trade_writes.h"
-#include "journal/ui/p_daynotes.h"
 #include "journal/ui/calendar_panel.h"
 #include "journal/ui/navigation_panel.h"
+#include "journal/ui/p_daynotes.h"
 #include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -37,6 +37,7 @@
 #include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/result_color.h"
+#include "widgets/theme_apply.h"
 
 using bm::DataSet;
 using bm::GridColumn;
@@ -56,6 +57,7 @@ TFormMain::TFormMain(TdbModule& dm, QWidget* parent) : QMainWindow(parent), dm_(
     frSelectTag = new TfrSelectTag(dm_, *this, this);
     frTagSelection = new TfrTagSelection(dm_, *this, this);
     navigation->frTagSelection = frTagSelection;
+    wireInput();
     resize(1280, 800);
     integrityCheck_ = new bm::BackgroundIntegrityCheck(this);
     connect(integrityCheck_, &bm::BackgroundIntegrityCheck::finished, this, [](bool ok, const QString& error) {
@@ -87,7 +89,7 @@ QWidget* TFormMain::buildTopBar() {
     lay->addStretch(1);
     lblUpdate = new QLabel(bar);
     lblUpdate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblUpdate->setStyleSheet(QStringLiteral("color: blue;"));
+    lblUpdate->setForegroundRole(QPalette::Link);  // blue, and readable in the dark theme
     lay->addWidget(lblUpdate);
     lay->addSpacing(12);
     lay->addWidget(new QLabel(QStringLiteral("Account"), bar));
@@ -228,6 +230,7 @@ void TFormMain::FormCreate() {
         dm_.conBrindlemark.open();
         // The day list is built once, below, when every choice and the indexes are in place.
         navigation->selectStartChoices();
+        restoreLastView();
         TagFilterText.clear();
         dm_.qryMarket.open();
         dm_.qryAccounts.open();
@@ -237,6 +240,8 @@ void TFormMain::FormCreate() {
         integrityCheck_->start(dm_.conBrindlemark.path());
         bm::initializeIndexes(dm_.qryTemp);
         FilterDaysQuery();
+        selectRestoredDay();
+        RepaintCalendar();
         showDayNotesPage();
         setWindowTitle(QStringLiteral("Brindlemark"));
     });
@@ -270,6 +275,7 @@ bool TFormMain::updateCheckRunning() const { return updateFetch_ && updateFetch_
 void TFormMain::FormClose() {
     if (closed_) return;
     closed_ = true;
+    bm::guard([this] { saveLastView(); });
     integrityCheck_->cancel();
     for (DataSet* d : {&dm_.qryTrades, &dm_.qryCharts, &dm_.qryDays, &dm_.qryMarket}) d->close();
     dm_.conBrindlemark.close();
@@ -384,6 +390,7 @@ void TFormMain::DeleteTradingDayClick() {
 
 void TFormMain::settingsChanged() {
     ReadSettings();
+    bm::applyTheme(bm::readTheme(HomePath_));
     for (bm::DBGrid* g : {DBGrid1, tradesPage->DBGrid2, tradesPage->DBGrid3}) g->viewport()->update();
     RepaintCalendar();
 }

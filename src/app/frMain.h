@@ -134,6 +134,12 @@ public:
     void accountsChanged() override;
     void refreshDayList() override;
     void applyTagFilter(const QString& tagFilterSql) override;
+    void showDateRange(const QDate& first, const QDate& last) override;
+
+    // The account, range, month, order and day as the window was left; read at the start-up,
+    // written when the window closes.
+    void restoreLastView();
+    void saveLastView();
     void daySumChanged() override;
     void dayTagsChanged() override;
     void chartsChanged() override;
@@ -145,6 +151,8 @@ protected:
 
 private:
     void buildUi();
+    void wireInput();  // keys, dropped files, calendar clicks
+    void selectRestoredDay();
     QWidget* buildTopBar();
     QWidget* buildLeftPanel();
 
@@ -152,4 +160,5 @@ private:
     bm::BackgroundIntegrityCheck* integrityCheck_ = nullptr;
     bm::RemoteVersionFetch* updateFetch_ = nullptr;
     bool closed_ = false;
+    qint64 restoreDayId_ = 0;
 };

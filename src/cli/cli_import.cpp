@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "import/export_kind.h"
 #include "import/import_run.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -144,6 +145,10 @@ int runImportCommand(const QStringList& args) {
     if (!haveFormat)
         dateFormat = profileRead(settingsFile(home), QStringLiteral("Import"), QStringLiteral("NT8DateFormat"),
                                  QStringLiteral("DD.MM.YYYY"));
+    if (const QString wrong = imp::wrongExportTextForFile(platform, file); !wrong.isEmpty()) {
+        std::printf("%s\n", wrong.toUtf8().constData());
+        return 1;
+    }
     ConsoleSink sink(yes);
     return imp::runImport(platform, file, dateFormat, db, account, sink) == imp::Outcome::Completed ? 0 : 1;
 }

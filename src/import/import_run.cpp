@@ -139,7 +139,9 @@ qint64 ImportRun::FindOrCreateDay(const QDate& date) {
     day.date = date;
     day.accountId = account_;
     day.description = QLocale().toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
-    return insertDay(db_, day);
+    const qint64 id = insertDay(db_, day);
+    summary_.dayCreated(id);
+    return id;
 }
 
 bool ImportRun::addToDaySum(qint64 dayId, const QByteArray& dateText, double amount) {
@@ -186,6 +188,7 @@ void ImportRun::StoreImportedTrade(const QDate& date, const ImportedTrade& t) {
     bindOptional(ins, 9, t.sumFees);
     db_.run(ins);
     tx.commit(statement(commit_, "COMMIT"));
+    summary_.tradeStored(dayId, date, t.sumTotal);
     if (date != lastDate_) {
         lastDate_ = date;
         lastDateText_ = DayDateText(date).toLatin1();
@@ -194,7 +197,7 @@ void ImportRun::StoreImportedTrade(const QDate& date, const ImportedTrade& t) {
 }
 
 Outcome runImport(Platform platform, const QString& path, const QString& dateFormat, Database& db, int account,
-                  ImportSink& sink) {
+                  ImportSink& sink, ImportSummary* summary) {
     ImportRun run(db, account, sink);
     Outcome outcome = Outcome::Stopped;
     QString failure;
@@ -233,13 +236,15 @@ Outcome runImport(Platform platform, const QString& path, const QString& dateFor
     // FinishImport
     sink.progress(size, size);
     sink.finished();
+    if (summary) *summary = run.summary();
     if (!failure.isEmpty()) {
         sink.error(failure);
         return Outcome::Stopped;
     }
     if (outcome == Outcome::Completed)
-        sink.information(platform == Platform::Rithmic ? QStringLiteral("Rithmic import complete")
-                                                       : QStringLiteral("Import complete"));
+        sink.completed(platform == Platform::Rithmic ? QStringLiteral("Rithmic import complete")
+                                                     : QStringLiteral("Import complete"),
+                       run.summary());
     return outcome;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "import/import_summary.h"
+
 struct sqlite3_stmt;
 
 namespace bm {
@@ -30,6 +32,8 @@ public:
     virtual bool confirmOkCancel(const QString& text) = 0;  // true on OK
     // The run ended (completed or stopped): show the new days and sums.
     virtual void finished() = 0;
+    // The run completed: its message, and what it stored for a sink that tells more.
+    virtual void completed(const QString& text, const ImportSummary&) { information(text); }
 };
 
 enum class Outcome { Completed, Stopped };
@@ -68,6 +72,7 @@ public:
 
     ImportSink& sink() { return sink_; }
     int account() const { return account_; }
+    const ImportSummary& summary() const { return summary_; }
 
 private:
     sqlite3_stmt* statement(sqlite3_stmt*& kept, const char* sql);
@@ -78,6 +83,7 @@ private:
     int account_;
     ImportSink& sink_;
     bool continueWithoutMarket_ = false;
+    ImportSummary summary_;
     // A run writes thousands of trades into a handful of days and markets: what it looked up
     // once it keeps, and its statements stay prepared for the whole run.
     QHash<QString, TickSize> tickSizes_;
@@ -99,6 +105,6 @@ private:
 // FinishImport at the end in every case. An error no importer rule catches ends the run like a
 // stop, with its own text.
 Outcome runImport(Platform platform, const QString& path, const QString& dateFormat, Database& db, int account,
-                  ImportSink& sink);
+                  ImportSink& sink, ImportSummary* summary = nullptr);
 
 }  // namespace bm::imp

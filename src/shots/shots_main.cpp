@@ -20,9 +20,9 @@
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
 #include "entry/ui/trades_page.h"
+#include "import/ui/p_import.h"
 #include "journal/ui/navigation_panel.h"
 #include "journal/ui/statistics_page.h"
-#include "import/ui/p_import.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -34,6 +34,7 @@
 #include "tags/ui/p_selectTag.h"
 #include "tags/ui/p_tagselection.h"
 #include "widgets/qt_messages.h"
+#include "widgets/theme_apply.h"
 
 namespace {
 
@@ -199,6 +200,27 @@ int main(int argc, char** argv) {
     windows->import->editFilePath->setText(QDir(docs.path()).filePath(QStringLiteral("NinjaTrader 8/trades.csv")));
     ok &= save(windows->import.get(), outDir, "TfrImport");
     windows->import->SpeedButton1Click();
+
+    // The month picker, open under the month's name.
+    m.navigation->lblMonthClick();
+    if (TMonthPicker* picker = m.navigation->monthPicker()) {
+        ok &= save(picker, outDir, "TMonthPicker");
+        picker->close();
+    }
+
+    // The dark theme: the day notes and the statistics of last year.
+    bm::applyTheme(bm::Theme::Dark);
+    m.navigation->rbgDisplayRange->setItemIndex(0);
+    m.navigation->sbCurrentDayClick();
+    if (!pick(3, false)) days.first();
+    m.showDayNotesPage();
+    ok &= save(&m, outDir, "TFormMain-DayNotes-dark");
+    m.navigation->rbgDisplayRange->setItemIndex(1);
+    m.PageControl1->setCurrentWidget(m.tsStatistics);
+    m.statistics->GenerateStats();
+    ok &= save(&m, outDir, "TFormMain-Statistics-dark");
+    m.navigation->rbgDisplayRange->setItemIndex(0);
+    bm::applyTheme(bm::Theme::Light);
 
     // The donation question, shown by the real message layer and answered No once grabbed.
     bm::QtMessages qtMessages;

@@ -1,6 +1,7 @@
 #pragma once
 // What the dialogs and pages may ask of the main window. The main window implements it; a test
 // implements it in a few lines. Nothing below app/ knows the main window itself.
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -42,6 +43,9 @@ public:
     virtual void refreshDayList() = 0;
     // The tag filter chosen: remember its SQL, switch "Filter tags" to "Yes" and rebuild the list.
     virtual void applyTagFilter(const QString& tagFilterSql) = 0;
+    // Show the days from first to last (after an import): the month of the last, or every day
+    // when they span more than a year.
+    virtual void showDateRange(const QDate& first, const QDate& last) = 0;
 
     // The current day's trades and its sum were stored (together): repaint what shows them.
     virtual void daySumChanged() = 0;

@@ -8,10 +8,13 @@
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "import/export_kind.h"
 #include "import/fields.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "settings/guide.h"
 #include "settings/settings_values.h"
 #include "store/p_dbmodule.h"
 #include "widgets/guard.h"
@@ -48,6 +51,13 @@ public:
     void error(const QString& t) override { bm::messages().error(t); }
     bool confirmOkCancel(const QString& t) override { return bm::messages().confirmOkCancel(t); }
     void finished() override { bm::guard([this] { host_.refreshDayList(); }); }
+    void completed(const QString& text, const bm::imp::ImportSummary& s) override {
+        const int id = host_.selectedAccountId();
+        QString account = id > 0 ? QString::number(id) : QStringLiteral("none");
+        for (const bm::AccountItem& a : host_.accountItems())
+            if (a.id == id && id > 0) account = a.name;
+        bm::messages().information(bm::imp::completionText(text, s, account));
+    }
 
 private:
     QProgressBar& bar_;
@@ -128,7 +138,11 @@ TfrImport::TfrImport(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
     outer->setContentsMargins(12, 12, 12, 12);
     outer->setSpacing(8);
     outer->addWidget(ProgressBar1);
-    outer->addWidget(redLabel(QStringLiteral("Read the Brindlemark guide for instructions."), this));
+    lblGuide = redLabel(QStringLiteral("Read the <a href=\"guide\">Brindlemark guide</a> for instructions."), this);
+    lblGuide->setTextFormat(Qt::RichText);
+    lblGuide->setToolTip(QStringLiteral("Opens the guide in the desktop's viewer"));
+    connect(lblGuide, &QLabel::linkActivated, this, [] { bm::guard([] { bm::openGuide(); }); });
+    outer->addWidget(lblGuide);
     outer->addWidget(redLabel(QStringLiteral("Import are still in BETA"), this));
     outer->addLayout(fileRow);
     outer->addWidget(PageControl1, 1);
@@ -150,6 +164,7 @@ void TfrImport::showEvent(QShowEvent* e) {
 void TfrImport::FormActivate() {
     closing_ = false;
     editFilePath->clear();
+    editFilePath->setText(std::exchange(pendingFile_, QString()));
     ProgressBar1->setValue(0);
     cbDateFormat->setCurrentText(bm::profileRead(bm::settingsFile(host_.homePath()), QStringLiteral("Import"),
                                                  QStringLiteral("NT8DateFormat"), QStringLiteral("DD.MM.YYYY")));
@@ -180,8 +195,14 @@ void TfrImport::reject() {
 
 void TfrImport::SpeedButton1Click() { reject(); }
 
+void TfrImport::execWithFile(const QString& path) {
+    pendingFile_ = path;
+    exec();
+    pendingFile_.clear();
+}
+
 void TfrImport::SpeedButton3Click() {
-    const auto path = bm::messages().openFileName(QString(), QString(), QString());
+    const auto path = bm::messages().openFileName(QString(), QString(), bm::imp::importFileFilter());
     if (path && !path->isEmpty()) editFilePath->setText(*path);
 }
 
@@ -202,6 +223,11 @@ void TfrImport::startSequence(const QString& platformName, bm::imp::Platform pla
         bm::messages().warning(QStringLiteral("File does not exists"));
         return;
     }
+    // Another grid or another platform's file is named before the importer stumbles on it.
+    if (const QString wrong = bm::imp::wrongExportTextForFile(platform, path); !wrong.isEmpty()) {
+        bm::messages().warning(wrong);
+        return;
+    }
     run(platform, path);
 }
 
@@ -219,13 +245,18 @@ void TfrImport::setRunning(bool on) {
 
 void TfrImport::run(bm::imp::Platform platform, const QString& path) {
     if (running_) return;
-    setRunning(true);
-    // Every way out of the run gives the window and the main window their commands back.
-    struct Idle {
-        TfrImport* w;
-        ~Idle() { w->setRunning(false); }
-    } idle{this};
-    WindowSink sink(*ProgressBar1, host_);
-    bm::imp::runImport(platform, path, cbDateFormat->currentText(), dm_.conBrindlemark, host_.selectedAccountId(),
-                       sink);
+    bm::imp::ImportSummary summary;
+    {
+        setRunning(true);
+        // Every way out of the run gives the window and the main window their commands back.
+        struct Idle {
+            TfrImport* w;
+            ~Idle() { w->setRunning(false); }
+        } idle{this};
+        WindowSink sink(*ProgressBar1, host_);
+        bm::imp::runImport(platform, path, cbDateFormat->currentText(), dm_.conBrindlemark, host_.selectedAccountId(),
+                           sink, &summary);
+    }
+    // The day list goes where the trades went.
+    if (summary.trades > 0) bm::guard([&] { host_.showDateRange(summary.first, summary.last); });
 }

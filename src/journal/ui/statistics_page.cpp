@@ -19,10 +19,11 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "entry/trade_calc.h"
 #include "journal/daylist_query.h"
 #include "journal/stats_source.h"
+#include "journal/ui/chart_theme.h"
+#include "platform/clock.h"
 #include "widgets/guard.h"
 
 namespace {
@@ -163,6 +164,7 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     g->setRowStretch(1, 1);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { GenerateStats(); }); });
+    applyPalette();
 }
 
 void TStatisticsPage::GenerateStats() {
@@ -247,6 +249,19 @@ void TStatisticsPage::showResult() {
     showPie();
     showSetups();
     showKeyFigures();
+    applyPalette();
+}
+
+void TStatisticsPage::applyPalette() {
+    for (QChartView* v : {ChartTotalSum, ChartWinRate, ChartSetups}) bm::themeChart(v->chart(), palette());
+    for (int i = 0; i < KeyFigures->rowCount(); ++i)
+        if (QTableWidgetItem* value = KeyFigures->item(i, 1); value && value->data(Qt::UserRole).isValid())
+            value->setForeground(bm::moneyInk(palette(), value->data(Qt::UserRole).toInt()));
+}
+
+void TStatisticsPage::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && KeyFigures) applyPalette();
 }
 
 void TStatisticsPage::showLine() {
@@ -402,8 +417,8 @@ void TStatisticsPage::showKeyFigures() {
         auto* name = new QTableWidgetItem(rows[i].first);
         auto* value = new QTableWidgetItem(rows[i].second);
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (signs[i] > 0) value->setForeground(QColor(0, 128, 0));
-        if (signs[i] < 0) value->setForeground(QColor(200, 0, 0));
+        value->setData(Qt::UserRole, signs[i]);
+        if (signs[i] != 0) value->setForeground(bm::moneyInk(palette(), signs[i]));
         KeyFigures->setItem(i, 0, name);
         KeyFigures->setItem(i, 1, value);
     }

@@ -29,7 +29,11 @@ public:
     const bm::StatisticsResult& result() const { return result_; }
     bool running() const { return running_; }
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
+    void applyPalette();  // the charts and key figures in the colours of the theme in force
     void showResult();
     void showLine();
     void showPie();
