@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include "widgets/icons.h"
+
 namespace bm {
 namespace {
 // The platform's palette before ours replaced it: what "Follow the desktop" reads.
@@ -34,6 +36,7 @@ void applyTheme(Theme t) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         QEvent e(QEvent::ApplicationPaletteChange);
         QApplication::sendEvent(w, &e);
+        redrawIcons(w);
     }
 }
 

@@ -6,8 +6,10 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QDir>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -23,6 +25,7 @@
 #include "settings/theme.h"
 #include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
+#include "settings/ui/record_grid.h"
 #include "settings/ui/settings_page.h"
 #include "tags/ui/p_tagselection.h"
 #include "widgets/theme_apply.h"
@@ -417,6 +420,86 @@ TEST_F(DailyUseTest, TheAboutBoxAndTheImportLabelOpenTheGuide) {
     EXPECT_EQ(opened, QStringList({bm::guideFile(), bm::guideFile()}));
     EXPECT_TRUE(opened.first().endsWith("/guide.md"));
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DailyUseTest, SettingsNotesNameTheRealDataFolderAndTheGridsSpeakPlainly) {
+    startWithImport();
+    TFrSettings* s = main->settingsDialog();
+    EXPECT_TRUE(runModal(
+        *s, [&] { s->Execute(); },
+        [&] {
+            EXPECT_EQ(s->pageSettings->lblTemplateFolder->text(),
+                      "File must be located in the data folder " + QDir::toNativeSeparators(docs.home()));
+            EXPECT_EQ(s->pageSettings->lblTemplateEditor->text(),
+                      "Use a word processor that saves RTF (LibreOffice Writer, for example) to edit or create a new "
+                      "template");
+            for (bm::TRecordGrid* g : {s->gridMarkets, s->gridSetups})
+                EXPECT_EQ(QStringList({g->btnInsert->toolTip(), g->btnDelete->toolTip(), g->btnPost->toolTip(),
+                                       g->btnCancel->toolTip()}),
+                          QStringList({"Add a row", "Delete the row", "Save", "Cancel"}));
+        }));
+}
+
+TEST_F(DailyUseTest, TradeDialogListsMarketsByNameAndTellsWhereSetupsComeFrom) {
+    bmtest::addMarket(seed, "NQ", 5, 4.5);
+    bmtest::addMarket(seed, "ES", 12.5, 4.5);
+    bmtest::addMarket(seed, "mes", 1.25, 0.74);
+    bmtest::addMarket(seed, "CL", 10, 4.5);
+    bmtest::addDay(seed, QDate(2025, 3, 3), "day");
+    startWithImport();
+    QStringList markets, setups;
+    QString hint;
+    EXPECT_TRUE(runModal(
+        *newTrade, [&] { main->spBtnNewTrade->click(); },
+        [&] {
+            for (int i = 0; i < newTrade->dbLookUpMarket->count(); ++i)
+                markets << newTrade->dbLookUpMarket->itemText(i);
+            setups << QString::number(newTrade->dbLookUpSetup->count());
+            hint = newTrade->dbLookUpSetup->placeholderText();
+        }));
+    EXPECT_EQ(markets, QStringList({"CL", "ES", "mes", "NQ"}));
+    EXPECT_EQ(setups, QStringList{"0"});
+    EXPECT_EQ(hint, QString::fromUtf8("Add setups in Settings \u2192 Trade setups"));
+}
+
+TEST_F(DailyUseTest, TheImportChoosesCsvFilesFirstAndNamesTheWrongExport) {
+    startWithImport();
+    docs.write("executions.csv",
+               "Instrument,Action,Quantity,Price,Time,ID,E/X,Position,Order ID,Name,Commission,Rate,Account,\r\n"
+               "MNQ MAR25,Buy,9,21539.50,1/28/2025 10:59:52 AM,e6c4,Entry,9 L,258aa78f,1580,$0.00,1,Sim101,\r\n");
+    msgs.texts = {docs.file("executions.csv")};
+    msgs.answers = {true};
+    EXPECT_TRUE(runModal(
+        *import, [&] { main->spBtnImport->click(); },
+        [&] {
+            QTest::mouseClick(import->SpeedButton3, Qt::LeftButton);
+            QTest::mouseClick(import->SpeedButton2, Qt::LeftButton);
+        }));
+    EXPECT_EQ(msgs.fileFilters, QStringList{"CSV files (*.csv *.txt);;All files (*)"});
+    EXPECT_EQ(msgs.texts_of("warning"),
+              QStringList{"This is NinjaTrader's Executions grid. Export the Trades grid of the Trade Performance "
+                          "window."});
+    EXPECT_EQ(count("trades"), 0);
+    EXPECT_EQ(count("days"), 0);
+}
+
+TEST_F(DailyUseTest, At1280By800TheTradesGridShowsEveryColumn) {
+    const int day = bmtest::addDay(seed, QDate(2025, 3, 3), "day");
+    bmtest::addTrade(seed, day, "ES", 12.5);
+    startWithImport();
+    main->resize(1280, 800);
+    main->showTradesPage();
+    QApplication::processEvents();
+    QTableView* grid = main->tradesPage->DBGrid2;
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    // The note last, elided where it is long.
+    const int last = grid->model()->columnCount() - 1;
+    EXPECT_EQ(grid->model()->headerData(last, Qt::Horizontal).toString(), "Note");
+    EXPECT_EQ(grid->textElideMode(), Qt::ElideRight);
 }
 
 }  // namespace

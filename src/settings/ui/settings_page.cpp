@@ -77,7 +77,8 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     cbColorTrades = new QCheckBox(QStringLiteral("Color trades"), this);
     cbColorDays = new QCheckBox(QStringLiteral("Color days"), this);
     cbColorCalendar = new QCheckBox(QStringLiteral("Color calendar"), this);
-    for (QCheckBox* c : {cbColorTrades, cbColorDays, cbColorCalendar}) grid->addWidget(c, row++, 1, 1, 2);
+    for (QCheckBox* c : {cbColorTrades, cbColorDays, cbColorCalendar})
+        grid->addWidget(c, row++, 1, 1, 2, Qt::AlignLeft);
     cbTheme = new QComboBox(this);
     cbTheme->setObjectName(QStringLiteral("cbTheme"));
     cbTheme->addItems(themeCaptions());
