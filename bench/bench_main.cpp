@@ -341,22 +341,17 @@ Case measureStatsAll(Bench& b) {
     return c;
 }
 
-// 10,000 NinjaTrader lines, every trade committed with its day's sum as it is read.
+// 10,000 NinjaTrader lines, every trade stored with its day's sum and committed in chunks.
 Case measureImport(Bench& b) {
     const bench::ImportFigures f = bench::measureImportNt8(b.window().dm().conBrindlemark, b.runs);
     if (!f.failure.isEmpty()) fatal(QStringLiteral("import_nt8: ") + f.failure);
     Case c(QStringLiteral("import_nt8"));
     c.ours = f.oursMs;
     c.limit = f.limitMs;
-    c.goal = QStringLiteral(">= 25,000 trades/s, aim <= 10x");
+    c.goal = QStringLiteral("<= 2x");
+    c.met = c.ours <= 2 * c.limit;
     const double perSecond = f.trades / (f.oursMs / 1000.0);
-    c.met = perSecond >= 25000;
-    // Beside it what the disk allows at most when every trade is committed on its own.
-    const double floorPerSecond = f.trades / (f.commitFloorMs / 1000.0);
-    c.detail = QStringLiteral("%1 trades, %2 trades/s; committing each trade alone: %3 ms, %4 trades/s")
-                   .arg(withCommas(f.trades), withCommas(qint64(perSecond)))
-                   .arg(f.commitFloorMs, 0, 'f', 2)
-                   .arg(withCommas(qint64(floorPerSecond)));
+    c.detail = QStringLiteral("%1 trades, %2 trades/s").arg(withCommas(f.trades), withCommas(qint64(perSecond)));
     c.perSecond = perSecond;
     return c;
 }

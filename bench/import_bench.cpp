@@ -110,34 +110,6 @@ int parseAndInsert(bm::Database& db, const QString& path, qint64 dayId) {
     return n;
 }
 
-// Per trade: BEGIN, add to a day's sum, insert the trade, COMMIT; statements prepared once, the
-// days known, no parsing. The trades carry results as real ones do, so every sum changes.
-int commitEachTrade(bm::Database& db, const std::vector<qint64>& dayIds) {
-    sqlite3_stmt* begin = db.prepare(QStringLiteral("BEGIN IMMEDIATE"));
-    sqlite3_stmt* commit = db.prepare(QStringLiteral("COMMIT"));
-    sqlite3_stmt* sum =
-        db.prepare(QStringLiteral("UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ? WHERE IdNoDays = ?"));
-    sqlite3_stmt* ins = db.prepare(QStringLiteral(
-        "INSERT INTO trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, LongOrShort, TicksScalp, "
-        "ContScalp, SumFees) VALUES (?, 'MES', 4500.25, NULL, ?, 1, 5, 1, 0.62)"));
-    // The log is folded back as seldom as during an import: a lower bound.
-    sqlite3_wal_autocheckpoint(db.handle(), 20000);
-    for (int i = 0; i < kTrades; ++i) {
-        const qint64 day = dayIds[size_t(i / 20) % dayIds.size()];
-        const double result = (i % 13 - 5) * 1.25;
-        db.run(begin);
-        sqlite3_bind_double(sum, 1, result);
-        sqlite3_bind_int64(sum, 2, day);
-        db.run(sum);
-        sqlite3_bind_int64(ins, 1, day);
-        sqlite3_bind_double(ins, 2, result);
-        db.run(ins);
-        db.run(commit);
-    }
-    sqlite3_wal_autocheckpoint(db.handle(), 1000);
-    return kTrades;
-}
-
 // Folds the log back into the file outside the timings, so that each timed part pays for its
 // own writes only, as it would in a journal whose log was folded by the commits before.
 void foldLog(bm::Database& db) {
@@ -191,8 +163,7 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
     const QString path = dir.path() + QStringLiteral("/trades.csv");
     writeExport(path);
     const qint64 account = count(db, "SELECT IFNULL(MIN(IdNoAccount), 0) FROM Accounts");
-    std::vector<double> ours, limit, floor;
-    std::vector<qint64> dayIds;
+    std::vector<double> ours, limit;
     for (int i = 0; i <= runs; ++i) {
         const qint64 before = count(db, "SELECT COUNT(*) FROM trades");
         QuietSink sink;
@@ -216,31 +187,12 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
             r.failure = QStringLiteral("the limit read %1 of %2 trades").arg(got).arg(kTrades);
             return r;
         }
-        if (dayIds.empty()) {
-            // The days the import filed its trades under, in their order.
-            sqlite3_stmt* s = db.prepare(QStringLiteral(
-                "SELECT DISTINCT IdNoDays FROM trades WHERE IdNoTrade > ? - ? AND IdNoTrade <= ? ORDER BY IdNoTrade"));
-            sqlite3_bind_int64(s, 1, maxId);
-            sqlite3_bind_int64(s, 2, kTrades);
-            sqlite3_bind_int64(s, 3, maxId);
-            while (sqlite3_step(s) == SQLITE_ROW) dayIds.push_back(sqlite3_column_int64(s, 0));
-            sqlite3_reset(s);
-            if (dayIds.empty()) {
-                r.failure = QStringLiteral("the import filed no trade under a day");
-                return r;
-            }
-        }
-        // Its trades stay, as the import's do: both write into a journal that grows.
-        foldLog(db);
-        const double f = timeMs([&] { commitEachTrade(db, dayIds); });
         if (i == 0) continue;  // warm-up
         ours.push_back(o);
         limit.push_back(l);
-        floor.push_back(f);
     }
     r.oursMs = median(ours);
     r.limitMs = median(limit);
-    r.commitFloorMs = median(floor);
     r.trades = kTrades;
     return r;
 }

@@ -27,9 +27,11 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "settings/build_addresses.h"
 #include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
 #include "settings/update_check.h"
+#include "store/import_history_schema.h"
 #include "store/maintenance.h"
 #include "tags/ui/p_selectTag.h"
 #include "tags/ui/p_tagselection.h"
@@ -43,7 +45,7 @@ using bm::DataSet;
 using bm::GridColumn;
 
 namespace {
-constexpr const char* kDownloadPage = "https://brindlemark.app/download";
+constexpr const char* kNoDaysText = "No trading days to show.\nAdd one with the calendar button at the top left.";
 
 QString dateCell(const QVariant& v) {
     const QDate d = QDate::fromString(DataSet::textOf(v).left(10), QStringLiteral("yyyy-MM-dd"));
@@ -88,6 +90,8 @@ QWidget* TFormMain::buildTopBar() {
     lay->addWidget(spBtnNewChart);
     lay->addStretch(1);
     lblUpdate = new QLabel(bar);
+    // The server's text is never taken for markup.
+    lblUpdate->setTextFormat(Qt::PlainText);
     lblUpdate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblUpdate->setForegroundRole(QPalette::Link);  // blue, and readable in the dark theme
     lay->addWidget(lblUpdate);
@@ -134,7 +138,7 @@ QWidget* TFormMain::buildLeftPanel() {
                                          Qt::AlignRight | Qt::AlignVCenter, bm::formatMoneyCell, 80}},
                              left);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEmptyText(QStringLiteral("No trading days to show.\nAdd one with the calendar button at the top left."));
+    DBGrid1->setEmptyText(QString::fromLatin1(kNoDaysText));
     DBGrid1->horizontalHeader()->setStretchLastSection(false);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGrid1->dataModel()->cellBackground = [this](const QString& field, const QVariant& v) {
@@ -239,6 +243,7 @@ void TFormMain::FormCreate() {
         // The check reads the whole file; it runs on a connection of its own and reports when done.
         integrityCheck_->start(dm_.conBrindlemark.path());
         bm::initializeIndexes(dm_.qryTemp);
+        bm::ensureImportHistorySchema(dm_.conBrindlemark);
         FilterDaysQuery();
         selectRestoredDay();
         RepaintCalendar();
@@ -259,6 +264,9 @@ TfrAbout* TFormMain::aboutDialog() {
 }
 
 void TFormMain::RemoteCheckUpdate() {
+    // A build that names no update host asks nobody, and says nothing about it at start-up.
+    const QUrl url = bm::versionFileUrl();
+    if (url.isEmpty()) return;
     if (!updateFetch_) {
         updateFetch_ = new bm::RemoteVersionFetch(this);
         connect(updateFetch_, &bm::RemoteVersionFetch::finished, this, [this](const QString& remote) {
@@ -267,7 +275,9 @@ void TFormMain::RemoteCheckUpdate() {
         });
     }
     // The answer arrives through the event loop: the request never holds the window's opening.
-    updateFetch_->start();
+    bm::VersionRequest request;
+    request.url = url;
+    updateFetch_->start(request);
 }
 
 bool TFormMain::updateCheckRunning() const { return updateFetch_ && updateFetch_->running(); }
@@ -281,7 +291,20 @@ void TFormMain::FormClose() {
     dm_.conBrindlemark.close();
 }
 
+// The day being written (a typed note) is stored as a move to another day would store it; when
+// that fails the trader has seen why and chooses between losing it and staying.
+bool TFormMain::writePendingDayBeforeClose() {
+    if (closed_ || !dm_.qryDays.isActive()) return true;
+    if (bm::guard([this] { bm::writePendingDay(dm_.qryDays); })) return true;
+    return bm::messages().askYesNo(
+        QStringLiteral("The changes to the current day could not be saved. Close Brindlemark anyway and lose them?"));
+}
+
 void TFormMain::closeEvent(QCloseEvent* e) {
+    if (!writePendingDayBeforeClose()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     e->accept();
 }
@@ -303,11 +326,43 @@ void TFormMain::FilterDaysQuery() {
     DataSet& days = dm_.qryDays;
     // A day note typed but not yet saved is written before the list is rebuilt, not dropped.
     days.postPending();
-    // The day list first, so its details are fetched while they are still held back.
-    bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
-    bm::reopenDayList(days, dayListState());
-    dm_.reopenDetails();
-    quiet.resume();
+    // Whatever the list holds next, the figures on the statistics page are not of it.
+    statistics->markStale();
+    showDayListState();
+    QString tagFilterError;
+    {
+        // The day list first, so its details are fetched while they are still held back.
+        bm::ControlsDisabled quiet({&days, &dm_.qryCharts, &dm_.qryTrades, &dm_.qryMarket});
+        const bm::DayListState state = dayListState();
+        try {
+            bm::reopenDayList(days, state);
+        } catch (const bm::Error& e) {
+            // A tag filter the engine refuses would fail every later step too: the list is built
+            // without it, and "Filter tags" says so. Any other failure stands.
+            if (bm::tagFilterCondition(state.tagFilterText).sql.isEmpty() || !state.tagFilterOn) throw;
+            bm::DayListState without = state;
+            without.tagFilterOn = false;
+            bm::reopenDayList(days, without);
+            navigation->switchTagFilterOff();
+            tagFilterError = e.text();
+        }
+        dm_.reopenDetails();
+        quiet.resume();
+    }
+    if (tagFilterError.isEmpty()) return;
+    showDayListState();
+    bm::messages().error(QStringLiteral("The tag filter cannot be applied, so it is switched off.\n\n") +
+                         tagFilterError);
+}
+
+void TFormMain::showDayListState() {
+    const bm::DayListState s = dayListState();
+    navigation->showTagFilter(s);
+    const bool tagFilter = s.tagFilterOn && !bm::tagFilterCondition(s.tagFilterText).sql.isEmpty();
+    DBGrid1->setEmptyText(
+        tagFilter ? QStringLiteral("No day here carries all of the chosen tags.\nSwitch \"Filter tags\" to No to list "
+                                   "every day.")
+                  : QString::fromLatin1(kNoDaysText));
 }
 
 void TFormMain::PopulateCbAccount() {
@@ -383,6 +438,7 @@ void TFormMain::DeleteTradingDayClick() {
         bm::guard([this] { FilterDaysQuery(); });
         throw;
     }
+    statistics->markStale();
     RepaintCalendar();
 }
 
@@ -417,6 +473,25 @@ void TFormMain::refreshDayList() {
     RepaintCalendar();
 }
 
+void TFormMain::showSavedDay(int dayId, const QDate& date) {
+    const bm::DisplayRange range = navigation->displayRange();
+    if (date.isValid() && range != bm::DisplayRange::All) {
+        navigation->SelectedMonth = date.month();
+        navigation->SelectedYear = date.year();
+        navigation->SetMonthLabel();
+    }
+    FilterDaysQuery();
+    RepaintCalendar();
+    // The account or tag filter may still leave the day out; the list then stays on its first row.
+    DataSet& days = dm_.qryDays;
+    const int fId = days.fieldIndex(QStringLiteral("IdNoDays"));
+    for (int r = 0; fId >= 0 && r < days.recordCount(); ++r)
+        if (days.valueAt(r, fId).toLongLong() == dayId) {
+            days.moveTo(r);
+            break;
+        }
+}
+
 void TFormMain::applyTagFilter(const QString& tagFilterSql) {
     TagFilterText = tagFilterSql;
     {
@@ -427,6 +502,7 @@ void TFormMain::applyTagFilter(const QString& tagFilterSql) {
 }
 
 void TFormMain::daySumChanged() {
+    statistics->markStale();
     if (!currentDayMissing()) tradesPage->DBGrid2->setEnabled(true);
     RepaintCalendar();
 }
@@ -460,5 +536,6 @@ void TFormMain::spBtnDonationClick() {
         "To use this software, a donation is required. Your support keeps the project alive and ensures ongoing "
         "updates and improvements.If you have not contributed yet, please do so before continuing");
     task.footer = QStringLiteral("Thank you for your support!");
-    if (bm::messages().taskDialogYesNo(task)) bm::shellOpen(QString::fromLatin1(kDownloadPage));
+    const QString page = bm::buildAddresses().downloadPage;
+    if (bm::messages().taskDialogYesNo(task) && !page.isEmpty()) bm::shellOpen(page);
 }

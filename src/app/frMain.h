@@ -46,6 +46,8 @@ public:
     // --- start-up and closing ------------------------------------------------------
     void FormCreate();  // the start-up sequence; a failing step shows its error and ends it
     void FormClose();
+    // Writes a day row still being edited; false when that failed and the trader chose to stay.
+    bool writePendingDayBeforeClose();
     void ReadSettings();
     void GetFileInfo();
     // Asks the maker's server for the latest version in the background; a newer one shows in
@@ -133,6 +135,7 @@ public:
     int selectedAccountId() const override { return SelectedAccountId; }
     void accountsChanged() override;
     void refreshDayList() override;
+    void showSavedDay(int dayId, const QDate& date) override;
     void applyTagFilter(const QString& tagFilterSql) override;
     void showDateRange(const QDate& first, const QDate& last) override;
 
@@ -153,6 +156,8 @@ private:
     void buildUi();
     void wireInput();  // keys, dropped files, calendar clicks
     void selectRestoredDay();
+    // The tag filter in force and what an empty list says, as the view state now stands.
+    void showDayListState();
     QWidget* buildTopBar();
     QWidget* buildLeftPanel();
 

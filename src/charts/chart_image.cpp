@@ -7,15 +7,9 @@
 #include <QImageWriter>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace bm {
 namespace {
@@ -33,19 +27,6 @@ QImage decodeFrom(QImageReader& reader) {
     }
     return img;
 }
-
-#ifdef Q_OS_UNIX
-// The folder must be a real directory (not a link), owned by this user, with no rights for others.
-void requirePrivate(const QString& dir) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0)
-        throw Error(QStringLiteral("The temporary folder %1 cannot be created").arg(dir));
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        throw Error(QStringLiteral("The temporary folder %1 belongs to someone else").arg(dir));
-    if ((st.st_mode & 077) != 0 && ::chmod(QFile::encodeName(dir).constData(), 0700) != 0)
-        throw Error(QStringLiteral("The temporary folder %1 cannot be made private").arg(dir));
-}
-#endif
 
 }  // namespace
 
@@ -90,17 +71,7 @@ QString privateTempFolder() {
     QString base = qEnvironmentVariable("TEMP");
     if (base.isEmpty()) base = QDir::tempPath();
     if (base.isEmpty()) throw Error(QStringLiteral("There is no temporary folder"));
-#ifdef Q_OS_UNIX
-    const QString dir = QDir(base).filePath(QStringLiteral("brindlemark-%1").arg(::getuid()));
-    const QByteArray native = QFile::encodeName(dir);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw Error(QStringLiteral("The temporary folder %1 cannot be created").arg(dir));
-    requirePrivate(dir);
-#else
-    const QString dir = QDir(base).filePath(QStringLiteral("Brindlemark"));
-    if (!QDir().mkpath(dir)) throw Error(QStringLiteral("The temporary folder %1 cannot be created").arg(dir));
-#endif
-    return dir;
+    return privateFolder(base, QStringLiteral("brindlemark"));
 }
 
 QString writeTempImage(const QImage& image) {
@@ -112,9 +83,7 @@ QString writeTempImage(const QImage& image) {
     if (!tmp.open()) throw Error(tmp.errorString());
     if (tmp.write(png) != png.size() || !tmp.flush()) throw Error(tmp.errorString());
     tmp.close();
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(target).constData(), ec);
-    if (ec) throw Error(QString::fromLocal8Bit(ec.message().c_str()));
+    replaceFile(tmp.fileName(), target);
     tmp.setAutoRemove(false);  // it now bears the target's name
     return target;
 }

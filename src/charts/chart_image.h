@@ -23,7 +23,8 @@ QByteArray encodePng(const QImage& image);
 QString imageFileFilter();
 
 // Where "Open" puts its file: a folder of this user only inside TEMP (else the system's
-// temporary folder), created owner-only. Throws Error when it cannot be made or is not private.
+// temporary folder), created owner-only (privateFolder). Throws Error when it cannot be made or
+// is not private.
 QString privateTempFolder();
 // Writes the image as "TempImage.png" into the private folder by writing a new file and renaming
 // it over the old one, so that whatever sits at that name (even a link) is replaced, never

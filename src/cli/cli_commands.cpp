@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "cli/cli_stats.h"
+#include "cli/cli_history.h"
 #include "cli/cli_import.h"
+#include "cli/cli_stats.h"
 #include "cli/demo_journal.h"
 #include "cli/journal_setup.h"
 #include "platform/paths.h"
@@ -105,6 +106,8 @@ int runCliCommand(const QStringList& argsIn) {
     if (cmd == QLatin1String("backup")) return runBackup(args);
     if (cmd == QLatin1String("stats")) return runStats(args);
     if (cmd == QLatin1String("import")) return runImportCommand(args);
+    if (cmd == QLatin1String("imports")) return runImportsCommand(args);
+    if (cmd == QLatin1String("undo-import")) return runUndoImportCommand(args);
     return 2;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_history.h"
 #include "cli/cli_import.h"
 #include "cli/cli_stats.h"
 #include "platform/error.h"
@@ -19,8 +20,8 @@ void usage() {
                  "      Creates the data folder with an empty journal, the tag lists and a day-note\n"
                  "      template; never overwrites what exists. DIR defaults to the journal's own\n"
                  "      data folder (Documents/Brindlemark).\n"
-                 "%s%s%s",
-                 bm::cliExtraUsage(), bm::cliStatsUsage(), bm::importUsage());
+                 "%s%s%s%s",
+                 bm::cliExtraUsage(), bm::cliStatsUsage(), bm::importUsage(), bm::importHistoryUsage());
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <cstdio>
 
 #include "cli/cli_commands.h"
-#include "entry/trade_calc.h"
 #include "journal/daylist_query.h"
 #include "journal/stats_source.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "store/database.h"
+#include "store/trade_calc.h"
 
 namespace bm {
 

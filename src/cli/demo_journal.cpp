@@ -23,12 +23,12 @@
 
 #include "cli/instruments.h"
 #include "cli/journal_setup.h"
-#include "entry/trade_calc.h"
 #include "journal/notes/rtf_writer.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "store/database.h"
+#include "store/trade_calc.h"
 #include "tags/tag_string.h"
 
 namespace bm {

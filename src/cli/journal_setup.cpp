@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "store/database.h"
 #include "store/dataset.h"
+#include "store/import_history_schema.h"
 #include "store/schema.h"
 
 namespace bm {
@@ -30,6 +31,7 @@ void makeJournal(const QString& dbPath) {
     db.setPath(dbPath);
     Database::Transaction tx(db);
     for (const QString& sql : journalSchema()) db.exec(sql);
+    for (const QString& sql : importHistorySchema()) db.exec(sql);
     // So that a new journal can take trades at once.
     for (const InstrumentSpec& i : kStandardInstruments)
         db.exec(QStringLiteral("INSERT INTO markets (TickId, MarketName, TickSize, TickValue, Cost) VALUES (?, ?, ?, ?, ?)"),

@@ -1,5 +1,6 @@
 #include "import/fields.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -56,7 +57,8 @@ QString NormalizeNumberText(const QString& text, QChar separator) {
         t.prepend(QLatin1Char('-'));
     }
     t.remove(QLatin1Char('$')).remove(QLatin1Char(' '));
-    if (separator != QLatin1Char('.')) t.replace(QLatin1Char('.'), separator);
+    // European exports group thousands with '.' (1.250,00 $): such a '.' stays what it is.
+    if (separator != QLatin1Char('.') && !ToNumber(t, separator)) t.replace(QLatin1Char('.'), separator);
     return t;
 }
 
@@ -168,25 +170,37 @@ std::optional<double> ToNumber(QStringView text, QChar separator) {
     QVarLengthArray<char, 64> plain;
     qsizetype i = 0;
     auto take = [&](char c) { plain.append(c); };
+    auto digitsHere = [&] {
+        int count = 0;
+        while (i < n && isDigit(text[i])) take(char(text[i++].unicode())), ++count;
+        return count;
+    };
     if (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')) {
         if (text[i] == QLatin1Char('-')) take('-');
         ++i;
     }
-    int digits = 0;
-    while (i < n && isDigit(text[i])) take(char(text[i++].unicode())), ++digits;
+    const int whole = digitsHere();
+    const QChar group = separator == QLatin1Char('.')   ? QLatin1Char(',')
+                        : separator == QLatin1Char(',') ? QLatin1Char('.')
+                                                        : QChar();
+    if (!group.isNull() && whole >= 1 && whole <= 3) {
+        // 1,250 and 12,345,678: every group after the first has exactly three digits.
+        while (i < n && text[i] == group) {
+            ++i;
+            if (digitsHere() != 3) return std::nullopt;
+        }
+    }
+    if (whole == 0) return std::nullopt;
     if (i < n && !separator.isNull() && text[i] == separator) {
         take('.');
         ++i;
-        while (i < n && isDigit(text[i])) take(char(text[i++].unicode())), ++digits;
+        if (digitsHere() == 0) return std::nullopt;
     }
-    if (digits == 0) return std::nullopt;
     if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         take('e');
         ++i;
         if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) take(char(text[i++].unicode()));
-        int expDigits = 0;
-        while (i < n && isDigit(text[i])) take(char(text[i++].unicode())), ++expDigits;
-        if (expDigits == 0) return std::nullopt;
+        if (digitsHere() == 0) return std::nullopt;
     }
     if (i != n) return std::nullopt;
     double v = 0;
@@ -194,6 +208,20 @@ std::optional<double> ToNumber(QStringView text, QChar separator) {
     const auto [end, ec] = std::from_chars(plain.data(), last, v);
     if (ec != std::errc() || end != last || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+bool IsWholeNumberText(QStringView text) {
+    text = text.trimmed();
+    if (!text.isEmpty() && (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-'))) text = text.mid(1);
+    return allDigits(text);
+}
+
+QChar RowDecimalSeparator(QStringView price, std::initializer_list<QStringView> others) {
+    const QChar own = DetectDecimalSeparator(price);
+    if (!own.isNull() || !IsWholeNumberText(price)) return own;
+    for (QStringView other : others)
+        if (const QChar sep = DetectDecimalSeparator(other); !sep.isNull()) return sep;
+    return QLatin1Char('.');
 }
 
 QStringList ImportDateFormats() {
@@ -230,6 +258,19 @@ std::optional<QDate> ParseImportDate(QStringView text, const QString& formatName
         return makeDate(y < 50 ? 2000 + y : 1900 + y, m, d);
     }
     return std::nullopt;
+}
+
+quint64 TradeIdentity(const char* platform, std::initializer_list<QStringView> columns) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QByteArrayView(platform));
+    for (QStringView c : columns) {
+        h.addData(QByteArrayView("\x1f", 1));
+        h.addData(c.trimmed().toUtf8());
+    }
+    const QByteArray d = h.result();
+    quint64 v = 0;
+    for (int i = 0; i < 8; ++i) v = v << 8 | uchar(d[i]);
+    return v;
 }
 
 qint64 TicksFromDifference(double difference, double tickSize) {

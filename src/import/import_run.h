@@ -4,9 +4,12 @@
 // give it a sink of their own; the importers are the same code for both.
 #include <QByteArray>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "import/import_summary.h"
 
@@ -14,6 +17,7 @@ struct sqlite3_stmt;
 
 namespace bm {
 class Database;
+class ImportRecorder;
 }
 
 namespace bm::imp {
@@ -30,6 +34,8 @@ public:
     virtual void warning(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
     virtual bool confirmOkCancel(const QString& text) = 0;  // true on OK
+    // Yes, No or Cancel (nothing); a sink that cannot ask answers Cancel.
+    virtual std::optional<bool> confirmYesNoCancel(const QString&) { return std::nullopt; }
     // The run ended (completed or stopped): show the new days and sums.
     virtual void finished() = 0;
     // The run completed: its message, and what it stored for a sink that tells more.
@@ -48,11 +54,24 @@ struct ImportedTrade {
     qint64 ticks = 0;
     qint64 contracts = 0;
     std::optional<double> sumFees;
+    // Kept beside the trade in the import history: who it is in the export, and what the export
+    // says of it that the journal's columns do not hold.
+    quint64 identity = 0;
+    QString entryTime, exitTime;
+    std::optional<double> mae, mfe;
+};
+
+// When the trades stored so far are committed: after this many trades or this much time, whichever
+// comes first, and always before a message box and at the end of a run.
+struct ChunkLimits {
+    int trades = 1000;
+    qint64 ms = 100;
 };
 
 class ImportRun {
 public:
-    ImportRun(Database& db, int account, ImportSink& sink) : db_(db), account_(account), sink_(sink) {}
+    ImportRun(Database& db, int account, ImportSink& sink, ChunkLimits limits = {})
+        : db_(db), account_(account), sink_(sink), boxes_(*this), limits_(limits) {}
     ~ImportRun();
     ImportRun(const ImportRun&) = delete;
     ImportRun& operator=(const ImportRun&) = delete;
@@ -66,24 +85,75 @@ public:
     TickSize LookUpTickSize(const QString& code, const QString& notFoundText);
     // The day of the date in the import account, made when it does not exist.
     qint64 FindOrCreateDay(const QDate& date);
-    // Writes the trade and adds its result to its day's sum, in one transaction with the day
-    // itself, so no crash can leave a sum without its trade or a trade outside its sum.
+    // Writes the trade and adds its result to its day's sum, with the day itself when it is new,
+    // inside a savepoint of the open chunk: a trade that fails is undone alone, and no crash can
+    // leave a sum without its trade or a trade outside its sum. Commits when the chunk is full.
     void StoreImportedTrade(const QDate& date, const ImportedTrade& trade);
+    // Commits the trades stored since the last commit; nothing when none are pending. A failed
+    // commit throws with the engine's message and leaves the chunk's trades out of the journal.
+    void CommitChunk();
 
-    ImportSink& sink() { return sink_; }
+    // The day list's sort, which decides among several days of one date (descending by default).
+    void setDayListAscending(bool on) { dayListAscending_ = on; }
+    // Where the run's trades and new days are recorded, in the transaction that writes them.
+    void setRecorder(ImportRecorder* recorder) { recorder_ = recorder; }
+    // Per identity, how many of its first trades in the file are not written again.
+    void skipDuplicates(const QHash<quint64, qint64>& inJournal) { skip_ = inJournal; }
+
+    // The trader's sink, committing before every box: no box waits while the run holds the
+    // journal's write lock, and what was stored before a stop is in the journal when it shows.
+    ImportSink& sink() { return boxes_; }
     int account() const { return account_; }
-    const ImportSummary& summary() const { return summary_; }
 
 private:
+    class CommittingSink final : public ImportSink {
+    public:
+        explicit CommittingSink(ImportRun& run) : run_(run) {}
+        void progress(qint64 position, qint64 maximum) override { run_.sink_.progress(position, maximum); }
+        void processEvents() override { run_.sink_.processEvents(); }
+        void information(const QString& text) override {
+            run_.CommitChunk();
+            run_.sink_.information(text);
+        }
+        void warning(const QString& text) override {
+            run_.CommitChunk();
+            run_.sink_.warning(text);
+        }
+        void error(const QString& text) override {
+            run_.CommitChunk();
+            run_.sink_.error(text);
+        }
+        bool confirmOkCancel(const QString& text) override {
+            run_.CommitChunk();
+            return run_.sink_.confirmOkCancel(text);
+        }
+        void finished() override { run_.sink_.finished(); }
+
+    private:
+        ImportRun& run_;
+    };
+
     sqlite3_stmt* statement(sqlite3_stmt*& kept, const char* sql);
     // Adds to the day's sum; with a date text only while the day still is that date's day.
     bool addToDaySum(qint64 dayId, const QByteArray& dateText, double amount);
+    void storeTrade(const QDate& date, const ImportedTrade& trade);
+    void undoTrade();  // after a failure inside the trade's savepoint
+    void storeChunkAgain();
 
     Database& db_;
     int account_;
     ImportSink& sink_;
+    CommittingSink boxes_;
+    ChunkLimits limits_;
+    bool inChunk_ = false;
+    // The chunk's stored trades, to be written again when the engine drops the whole transaction
+    // for one failed trade (a full disk, an I/O error).
+    std::vector<std::pair<QDate, ImportedTrade>> chunk_;
+    QElapsedTimer chunkAge_;
     bool continueWithoutMarket_ = false;
-    ImportSummary summary_;
+    bool dayListAscending_ = false;
+    ImportRecorder* recorder_ = nullptr;
+    QHash<quint64, qint64> skip_;
     // A run writes thousands of trades into a handful of days and markets: what it looked up
     // once it keeps, and its statements stay prepared for the whole run.
     QHash<QString, TickSize> tickSizes_;
@@ -96,6 +166,9 @@ private:
     qint64 lastDayId_ = -1;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* savepoint_ = nullptr;
+    sqlite3_stmt* release_ = nullptr;
+    sqlite3_stmt* rollbackTo_ = nullptr;
     sqlite3_stmt* insertTrade_ = nullptr;
     sqlite3_stmt* addToSum_ = nullptr;
     sqlite3_stmt* addToCheckedSum_ = nullptr;
@@ -103,8 +176,26 @@ private:
 
 // Reads the file with the platform's importer: the rows, the stop or completion message, and
 // FinishImport at the end in every case. An error no importer rule catches ends the run like a
-// stop, with its own text.
+// stop, with its own text; the trades stored before it stay in the journal. Of several days of
+// one date, the first in the day list's order (its sort ascending or descending) takes the trades.
+//
+// Every run is recorded with the trades it stores. Before writing, a run looks for the file's
+// trades among those the account imported before; when there are some, `duplicates` answers the
+// question whether to import them again, or the sink is asked (Yes: all, No: the others, Cancel:
+// none, and the run is recorded as cancelled with nothing stored).
+enum class Duplicates { Ask, Skip, Again };
+struct ImportOptions {
+    QString dateFormat;
+    int account = 0;
+    bool dayListAscending = false;
+    Duplicates duplicates = Duplicates::Ask;
+    ChunkLimits limits;
+    ImportSummary* summary = nullptr;  // filled with what the run left in the journal
+};
+Outcome runImport(Platform platform, const QString& path, const ImportOptions& options, Database& db, ImportSink& sink);
 Outcome runImport(Platform platform, const QString& path, const QString& dateFormat, Database& db, int account,
-                  ImportSink& sink, ImportSummary* summary = nullptr);
+                  ImportSink& sink, ChunkLimits limits = {});
+// "ninjatrader", "tradovate", "rithmic": the platform's name in the history.
+QString platformKey(Platform platform);
 
 }  // namespace bm::imp

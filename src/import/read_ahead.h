@@ -20,7 +20,8 @@ template <class Row>
 class ReadAhead {
 public:
     // Runs on the worker, once per line in file order, with the line's number (1 for the first
-    // line read here). The row's `position` is then set to the file's bytes read so far.
+    // line read here). The row's `position` is then set to that number: a progress bar steps
+    // once per line.
     using Parse = std::function<Row(const QString& line, qint64 number)>;
 
     // The caller leaves `lines` alone until this object is gone.
@@ -72,7 +73,7 @@ private:
                 batch.reserve(kBatch);
                 while (batch.size() < kBatch && (more = lines_.next(line))) {
                     batch.push_back(parse_(line, ++number));
-                    batch.back().position = lines_.bytesRead();
+                    batch.back().position = number;
                 }
                 if (!more) break;
                 if (!hand(batch)) return;

@@ -26,8 +26,8 @@ struct RithmicReader {
 
     RithmicRow parse(const QString& line) {
         RithmicRow r;
+        if (QStringView(line).trimmed().isEmpty()) return r;  // an empty line, or only blanks
         const QStringList f = SplitCsv(line);
-        if (f.isEmpty()) return r;
         // A cut-off trade line reads its missing columns as empty.
         auto col = [&](int i) { return i < f.size() ? f[i] : QString(); };
         const QString first = f[0];
@@ -71,6 +71,11 @@ struct RithmicReader {
         r.lookUp = market;
         if (market.isEmpty()) market = QStringLiteral("Rithmic");
         t.market = market;
+        // Whatever the line tells of its orders and times names the trade too.
+        t.identity =
+            TradeIdentity("rithmic", {market, first, col(2), col(4), col(8), col(10), col(3), col(5), col(6), col(7)});
+        if (!col(5).isEmpty()) t.entryTime = col(5);
+        if (!col(7).isEmpty()) t.exitTime = col(7);
         t.priceEntry = *entry;
         t.priceTargetScalp = *exit;
         r.isTrade = true;
@@ -85,7 +90,7 @@ struct RithmicReader {
 
 Outcome ImportRithmic(ImportRun& run, TextLines& lines) {
     ImportSink& sink = run.sink();
-    const qint64 size = lines.size();
+    const qint64 size = lines.lineCount();
     RithmicReader reader;
     ReadAhead<RithmicRow> rows(lines, [&reader](const QString& line, qint64) { return reader.parse(line); });
     RithmicRow r;
@@ -102,6 +107,17 @@ Outcome ImportRithmic(ImportRun& run, TextLines& lines) {
         run.StoreImportedTrade(r.date, t);
     }
     return Outcome::Completed;
+}
+
+QList<quint64> IdentitiesRithmic(TextLines& lines) {
+    QList<quint64> out;
+    RithmicReader reader;
+    QString line;
+    while (lines.next(line)) {
+        const RithmicRow r = reader.parse(line);
+        if (r.isTrade) out << r.trade.identity;
+    }
+    return out;
 }
 
 }  // namespace bm::imp

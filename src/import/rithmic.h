@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 #include "import/import_run.h"
@@ -9,5 +10,7 @@ class TextLines;
 
 // Reads the rows of an export file into the run's journal; shows the message of a stop itself.
 Outcome ImportRithmic(ImportRun& run, TextLines& lines);
+// The identity of every trade the file holds, in file order.
+QList<quint64> IdentitiesRithmic(TextLines& lines);
 
 }  // namespace bm::imp

@@ -50,6 +50,64 @@ bool TextLines::fill() {
     return true;
 }
 
+qint64 TextLines::lineCount() {
+    if (lineCount_ < 0) lineCount_ = countLines();
+    return lineCount_;
+}
+
+qint64 TextLines::countLines() const {
+    QFile f(file_.fileName());
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(f.fileName(), f.errorString()));
+    // Line ends are the units '\n' and '\r' (CR LF counts once) of one byte, or of two in UTF-16.
+    int unit = 1;
+    bool bigEndian = false;
+    qint64 lines = 0;
+    bool lastWasCr = false, open = false;  // open: characters after the last line end
+    bool first = true;
+    QByteArray pending;  // half a UTF-16 unit left by the chunk before
+    while (true) {
+        QByteArray bytes = f.read(kChunk);
+        if (bytes.isEmpty()) {
+            if (f.error() != QFileDevice::NoError)
+                throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(f.fileName(), f.errorString()));
+            break;
+        }
+        if (first) {
+            first = false;
+            if (bytes.startsWith("\xEF\xBB\xBF")) {
+                bytes.remove(0, 3);
+            } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+                unit = 2;
+                bigEndian = bytes.startsWith("\xFE");
+                bytes.remove(0, 2);
+            }
+        }
+        if (!pending.isEmpty()) bytes.prepend(pending), pending.clear();
+        const qsizetype usable = bytes.size() - bytes.size() % unit;
+        if (usable < bytes.size()) pending = bytes.mid(usable);
+        for (qsizetype i = 0; i < usable; i += unit) {
+            const uint c = unit == 1 ? uchar(bytes[i])
+                                     : (bigEndian ? uint(uchar(bytes[i])) << 8 | uchar(bytes[i + 1])
+                                                  : uint(uchar(bytes[i + 1])) << 8 | uchar(bytes[i]));
+            if (c == '\n') {
+                if (!lastWasCr) ++lines;
+                lastWasCr = false;
+                open = false;
+            } else if (c == '\r') {
+                ++lines;
+                lastWasCr = true;
+                open = false;
+            } else {
+                lastWasCr = false;
+                open = true;
+            }
+        }
+    }
+    // A half unit at the end still decodes to a character of a last line.
+    return lines + (open || !pending.isEmpty() ? 1 : 0);
+}
+
 bool TextLines::next(QString& line) {
     while (true) {
         const QChar* d = buffer_.constData();

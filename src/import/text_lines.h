@@ -17,9 +17,13 @@ public:
     bool next(QString& line);
     qint64 bytesRead() const { return consumed_; }
     qint64 size() const { return size_; }
+    // How many lines next() gives for the whole file, counted once without decoding it: what a
+    // progress bar that steps once per line needs to know first. Throws Error on a read failure.
+    qint64 lineCount();
 
 private:
     bool fill();
+    qint64 countLines() const;
 
     QFile file_;
     QStringDecoder decoder_;
@@ -30,6 +34,7 @@ private:
     bool started_ = false;
     qint64 consumed_ = 0;
     qint64 size_ = 0;
+    qint64 lineCount_ = -1;
 };
 
 }  // namespace bm::imp

@@ -36,12 +36,17 @@ double numberOr(const QString& text, QChar sep, double def) {
 struct TradovateRow {
     qint64 position = 0;
     QString stop;
+    bool blank = false;
     QDate date;
     ImportedTrade trade;
 };
 
 TradovateRow parseTradovateLine(const QString& line, qint64 n) {
     TradovateRow r;
+    if (QStringView(line).trimmed().isEmpty()) {
+        r.blank = true;  // an editor's empty line at the end of the file
+        return r;
+    }
     const QStringList f = SplitCsv(line);
     if (f.size() < 12) {
         r.stop = QStringLiteral("Invalid CSV line at row ") + QString::number(n) + QStringLiteral(": ") + line;
@@ -60,7 +65,7 @@ TradovateRow parseTradovateLine(const QString& line, qint64 n) {
     bool isLong = sellTime > buyTime;
     if (const auto sellDate = ParseImportDate(TextBeforeBlank(f[11]), QStringLiteral("MM/DD/YYYY")))
         isLong = std::pair(*sellDate, sellTime) > std::pair(*date, buyTime);
-    const QChar sep = DetectDecimalSeparator(f[7]);
+    const QChar sep = RowDecimalSeparator(f[7], {f[8], f[9], f[3]});
     if (sep.isNull()) {
         r.stop = QStringLiteral("Could not locate decimal separator in row ") + QString::number(n) +
                  QStringLiteral(": ") + f[7];
@@ -75,6 +80,10 @@ TradovateRow parseTradovateLine(const QString& line, qint64 n) {
     t.sumTotal = numberOr(f[9], sep, 0);
     t.contracts = ToWholeNumber(f[6]).value_or(0);
     t.ticks = TicksFromDifference(sell - buy, numberOr(f[3], sep, 1));
+    // The two fills name the trade; the stamps are kept as written, entry first.
+    t.identity = TradeIdentity("tradovate", {f[4], f[5]});
+    t.entryTime = isLong ? f[10] : f[11];
+    t.exitTime = isLong ? f[11] : f[10];
     r.date = *date;
     return r;
 }
@@ -85,12 +94,13 @@ Outcome ImportTradovate(ImportRun& run, TextLines& lines) {
     ImportSink& sink = run.sink();
     QString header;
     if (!lines.next(header)) return Outcome::Completed;  // not even a header: nothing to read
-    const qint64 size = lines.size();
+    const qint64 size = lines.lineCount();
     ReadAhead<TradovateRow> rows(lines, parseTradovateLine);
     TradovateRow r;
     while (rows.next(r)) {
         sink.progress(r.position, size);
         sink.processEvents();
+        if (r.blank) continue;
         if (!r.stop.isEmpty()) {
             sink.warning(r.stop);
             return Outcome::Stopped;
@@ -98,6 +108,23 @@ Outcome ImportTradovate(ImportRun& run, TextLines& lines) {
         run.StoreImportedTrade(r.date, r.trade);
     }
     return Outcome::Completed;
+}
+
+QList<quint64> IdentitiesTradovate(TextLines& lines) {
+    QList<quint64> out;
+    QString line;
+    if (!lines.next(line)) return out;
+    try {
+        for (qint64 n = 1; lines.next(line); ++n) {
+            const TradovateRow r = parseTradovateLine(line, n);
+            if (r.blank) continue;
+            if (!r.stop.isEmpty()) break;
+            out << r.trade.identity;
+        }
+    } catch (const Error&) {
+        // The run stops at this row with the error; the rows before it are the file's trades.
+    }
+    return out;
 }
 
 }  // namespace bm::imp

@@ -1,5 +1,6 @@
 #include "journal/daylist_query.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include "platform/clock.h"
@@ -8,16 +9,42 @@
 
 namespace bm {
 
-QString sqlStringLiteral(const QString& s) { return '\'' + QString(s).replace('\'', QStringLiteral("''")) + '\''; }
+namespace {
 
-QString tagFilterCondition(const QString& tagFilterText) {
+// SQLite refuses an expression nested deeper than 1,000 levels, and a chain of ANDs nests one
+// level per term: past a few dozen terms they are grouped in parentheses, groups of groups as
+// needed, so a thousand tags nest only a few dozen levels deep.
+constexpr qsizetype kTermsPerGroup = 32;
+
+QString joinBounded(QStringList terms) {
+    while (terms.size() > kTermsPerGroup) {
+        QStringList groups;
+        for (qsizetype i = 0; i < terms.size(); i += kTermsPerGroup)
+            groups << QLatin1Char('(') + terms.mid(i, kTermsPerGroup).join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        terms = groups;
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+SqlCondition tagFilterCondition(const QString& tagFilterText, const QString& column) {
+    SqlCondition c;
     QStringList terms;
-    // A day's Tags hold a tag with a double quote in its written form, the quote doubled: look
-    // for that form, or such a tag would never be found.
-    for (const QString& tag : readTagString(tagFilterText, false))
-        terms << QStringLiteral("INSTR(Tags, %1) > 0").arg(sqlStringLiteral(QString(tag).replace('"', QStringLiteral("\"\""))));
-    if (terms.isEmpty()) return {};
-    return QStringLiteral(" AND (") + terms.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+    QSet<QString> seen;
+    for (const QString& item : readTagString(tagFilterText, false)) {
+        // A day's Tags hold a tag with a double quote in its written form, the quote doubled:
+        // look for that form, or such a tag would never be found.
+        const QString tag = QString(item).replace('"', QStringLiteral("\"\""));
+        if (seen.contains(tag)) continue;
+        seen.insert(tag);
+        // Bound, never spliced into the text: a quote or a NUL in a tag stays a character of it.
+        const QString name = QStringLiteral("Tag%1").arg(terms.size() + 1);
+        c.params.insert(name, tag);
+        terms << QStringLiteral("INSTR(%1, :%2) > 0").arg(column, name);
+    }
+    if (!terms.isEmpty()) c.sql = QStringLiteral(" AND (") + joinBounded(terms) + QStringLiteral(")");
+    return c;
 }
 
 DayListQuery buildDayListQuery(const DayListState& s) {
@@ -36,8 +63,11 @@ DayListQuery buildDayListQuery(const DayListState& s) {
         q.params.insert(QStringLiteral("IdNoAccount"), s.selectedAccountId);
     }
     if (!s.tagFilterText.trimmed().isEmpty() && s.tagFilterOn) {
-        const QString cond = tagFilterCondition(s.tagFilterText);
-        if (!cond.isEmpty()) lines << cond;
+        const SqlCondition cond = tagFilterCondition(s.tagFilterText);
+        if (!cond.sql.isEmpty()) {
+            lines << cond.sql;
+            q.params.insert(cond.params);
+        }
     }
     lines << QStringLiteral(" ORDER BY YEARNO DESC, MONTHNO DESC");
     q.sql = lines.join('\n');

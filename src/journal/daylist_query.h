@@ -36,9 +36,13 @@ QString currentDayDateText(const DataSet& days);
 // write fails, `undoChoice` puts back the control the user changed, and the error goes on.
 void writePendingDay(DataSet& days, const std::function<void()>& undoChoice = {});
 
-// The line " AND (INSTR(Tags, 'A') > 0 AND ...)" for a tag filter text; empty when it has no tags.
-QString tagFilterCondition(const QString& tagFilterText);
-QString sqlStringLiteral(const QString& s);
+// The line " AND (INSTR(Tags, :Tag1) > 0 AND ...)" for a tag filter text, each tag bound as a
+// parameter (Tag1, Tag2 ...); empty when it has no tags. `column` names the tags column.
+struct SqlCondition {
+    QString sql;
+    QVariantMap params;  // name without ':' -> value
+};
+SqlCondition tagFilterCondition(const QString& tagFilterText, const QString& column = QStringLiteral("Tags"));
 
 QString monthName(int month);  // "January" .. "December"
 

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <cmath>
 
-#include "entry/trade_calc.h"
+#include "store/trade_calc.h"
 
 namespace bm {
 

@@ -107,27 +107,31 @@ QHash<qint64, std::vector<StatsTrade>> readTradesOfDays(Database& db, const QLis
 
 std::vector<StatsDay> readStatsDays(Database& db, const StatsFilter& f) {
     QStringList where{QStringLiteral("1=1")};
-    QVariantList args;
+    QVariantMap params;
     if (f.from.isValid()) {
-        where << QStringLiteral("d.Date >= ?");
-        args << f.from.toString(Qt::ISODate);
+        where << QStringLiteral("d.Date >= :From");
+        params.insert(QStringLiteral("From"), f.from.toString(Qt::ISODate));
     }
     if (f.to.isValid()) {
-        where << QStringLiteral("d.Date <= ?");
-        args << f.to.toString(Qt::ISODate);
+        where << QStringLiteral("d.Date <= :To");
+        params.insert(QStringLiteral("To"), f.to.toString(Qt::ISODate));
     }
     if (f.accountId > 0) {
-        where << QStringLiteral("d.IdNoAccount = ?");
-        args << f.accountId;
+        where << QStringLiteral("d.IdNoAccount = :IdNoAccount");
+        params.insert(QStringLiteral("IdNoAccount"), f.accountId);
     }
     QString cond = where.join(QStringLiteral(" AND "));
-    // The tag filter's own fragment names the column bare; it is the days' Tags here.
-    if (!f.tagFilterText.trimmed().isEmpty())
-        cond += QString(tagFilterCondition(f.tagFilterText))
-                    .replace(QLatin1String("INSTR(Tags,"), QLatin1String("INSTR(d.Tags,"));
+    if (!f.tagFilterText.trimmed().isEmpty()) {
+        const SqlCondition tags = tagFilterCondition(f.tagFilterText, QStringLiteral("d.Tags"));
+        cond += tags.sql;
+        params.insert(tags.params);
+    }
 
     auto bindAll = [&](sqlite3_stmt* st) {
-        for (int i = 0; i < args.size(); ++i) bindValue(st, i + 1, args[i]);
+        for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+            const char* name = sqlite3_bind_parameter_name(st, i);
+            bindValue(st, i, name ? params.value(QString::fromUtf8(name + 1)) : QVariant());
+        }
     };
 
     std::vector<StatsDay> days;

@@ -5,6 +5,7 @@
 #include "journal/day_sum.h"
 #include "store/database.h"
 #include "store/dataset.h"
+#include "store/import_history.h"
 
 namespace bm {
 
@@ -84,7 +85,10 @@ void saveTradeWithDaySum(Database& db, DataSet& days, DataSet& trades) {
 }
 
 void deleteTradeWithDaySum(Database& db, DataSet& days, DataSet& trades) {
-    writeTradesWithDaySum(db, days, trades, [&] { trades.remove(); });
+    writeTradesWithDaySum(db, days, trades, [&] {
+        trades.remove();
+        forgetDeletedImportedTrades(db, days.value(QStringLiteral("IdNoDays")).toLongLong());
+    });
 }
 
 void deleteAllTradesWithDaySum(Database& db, DataSet& days, DataSet& trades) {
@@ -92,6 +96,7 @@ void deleteAllTradesWithDaySum(Database& db, DataSet& days, DataSet& trades) {
         ControlsDisabled quiet({&trades});
         trades.first();
         while (!trades.isEmpty()) trades.remove();
+        forgetDeletedImportedTrades(db, days.value(QStringLiteral("IdNoDays")).toLongLong());
         quiet.resume();
     });
 }
@@ -103,7 +108,9 @@ void deleteDayWithDetails(Database& db, DataSet& days, std::initializer_list<Dat
         detail->first();
         while (!detail->isEmpty()) detail->remove();
     }
+    const qint64 dayId = days.value(QStringLiteral("IdNoDays")).toLongLong();
     days.remove();
+    forgetDeletedImportedTrades(db, dayId);
     tx.commit();
     quiet.resume();
 }

@@ -14,6 +14,14 @@ public:
     void plain(const QString& t) override { say("Message", t); }
     bool confirmYesNo(const QString& t) override { say("Question (answered No)", t); return false; }
     bool confirmOkCancel(const QString& t) override { say("Question (answered Cancel)", t); return false; }
+    bool warningOkCancel(const QString& t) override {
+        say("Question (answered Cancel)", t);
+        return false;
+    }
+    std::optional<bool> confirmYesNoCancel(const QString& t) override {
+        say("Question (answered Cancel)", t);
+        return std::nullopt;
+    }
     bool taskDialogYesNo(const TaskDialogSpec& s) override { say("Question (answered No)", s.content); return false; }
     std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> openFileName(const QString&, const QString&, const QString&) override { return {}; }

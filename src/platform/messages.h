@@ -28,7 +28,13 @@ public:
         warning(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details);
     }
     virtual bool confirmYesNo(const QString& text) = 0;     // information icon; true on Yes
+    // Question icon, Yes and No (No the default button); true on Yes.
+    virtual bool askYesNo(const QString& text) { return confirmYesNo(text); }
     virtual bool confirmOkCancel(const QString& text) = 0;  // information icon; true on OK
+    // Warning icon, OK and Cancel; true on OK.
+    virtual bool warningOkCancel(const QString& text) { return confirmOkCancel(text); }
+    // Warning icon, Yes, No and Cancel: true on Yes, false on No, nothing on Cancel.
+    virtual std::optional<bool> confirmYesNoCancel(const QString& text) { return confirmYesNo(text); }
     virtual bool taskDialogYesNo(const TaskDialogSpec& task) = 0;  // true on Yes
     virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                              const QString& value) = 0;

@@ -1,5 +1,7 @@
 #include "settings/accounts.h"
 
+#include "store/import_history.h"
+
 namespace bm {
 
 AccountDeletion deleteAccountCascade(Database& db, int accountId) {
@@ -7,6 +9,7 @@ AccountDeletion deleteAccountCascade(Database& db, int accountId) {
     const QVariantList id{accountId};
     const QString ofAccount = QStringLiteral("IdNoDays IN (SELECT IdNoDays FROM days WHERE IdNoAccount = ?)");
     Database::Transaction tx(db);
+    forgetImportedTradesOfAccount(db, accountId);
     db.exec(QStringLiteral("DELETE FROM trades WHERE ") + ofAccount, id);
     n.trades = db.changes();
     db.exec(QStringLiteral("DELETE FROM DayCharts WHERE ") + ofAccount, id);

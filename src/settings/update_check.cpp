@@ -8,10 +8,9 @@
 #include <QTimer>
 #include <limits>
 #include <optional>
+#include <utility>
 
-#ifndef BM_UPDATE_HOST
-#define BM_UPDATE_HOST "brindlemark.app"
-#endif
+#include "settings/build_addresses.h"
 
 namespace bm {
 namespace {
@@ -78,30 +77,56 @@ QString versionFromBody(const QByteArray& body) {
     return QString::fromLatin1(head.mid(b, e - b));
 }
 
+QString shownVersion(const QString& remote) {
+    const QStringList parts = versionParts(remote);
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        const auto v = toInt32(parts[i]);
+        if (!v) break;
+        shown << QString::number(*v);
+    }
+    return shown.join(u'.');
+}
+
 QString updateLabelText(const QString& current, const QString& remote) {
     if (remote.isEmpty() || !IsNewerVersion(current, remote)) return {};
-    return QStringLiteral("A new version (") + remote + QStringLiteral(") is available!");
+    return QStringLiteral("A new version (") + shownVersion(remote) + QStringLiteral(") is available!");
 }
 
 QString manualCheckMessage(const QString& current, const QString& remote) {
     if (remote.isEmpty()) return QStringLiteral("Could not check for updates.");
     if (IsNewerVersion(current, remote))
-        return QStringLiteral("A new version (") + remote + QStringLiteral(") is available! Please update.");
+        return QStringLiteral("A new version (") + shownVersion(remote) +
+               QStringLiteral(") is available! Please update.");
     return QStringLiteral("You are using the latest version.");
 }
 
+QString noUpdateAddressMessage() { return QStringLiteral("This build has no update address."); }
+
 namespace {
-QUrl& urlOverride() {
-    static QUrl url;
+std::optional<QUrl>& urlOverride() {
+    static std::optional<QUrl> url;
     return url;
 }
 }  // namespace
 
-void setVersionFileUrlOverride(const QUrl& url) { urlOverride() = url; }
+std::optional<QUrl> setVersionFileUrlOverride(const std::optional<QUrl>& url) {
+    return std::exchange(urlOverride(), url);
+}
+
+QUrl versionFileUrlForHost(const QString& host) {
+    if (host.isEmpty()) return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setAuthority(host);
+    url.setPath(QStringLiteral("/brindlemark/version.txt"));
+    // A host that does not make a valid address makes no request either.
+    return url.isValid() && !url.host().isEmpty() ? url : QUrl();
+}
 
 QUrl versionFileUrl() {
-    if (!urlOverride().isEmpty()) return urlOverride();
-    return QUrl(QStringLiteral("https://") + QLatin1String(BM_UPDATE_HOST) + QStringLiteral("/brindlemark/version.txt"));
+    if (urlOverride()) return *urlOverride();
+    return versionFileUrlForHost(buildAddresses().updateHost);
 }
 
 RemoteVersionFetch::RemoteVersionFetch(QObject* parent)
@@ -120,6 +145,10 @@ RemoteVersionFetch::~RemoteVersionFetch() {
 void RemoteVersionFetch::start(const VersionRequest& request) {
     if (running()) return;
     body_.clear();
+    if (request.url.isEmpty()) {
+        Q_EMIT finished(QString());
+        return;
+    }
     QNetworkRequest req(request.url);
     req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brindlemark"));
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

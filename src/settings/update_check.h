@@ -8,6 +8,7 @@
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -24,15 +25,25 @@ bool IsNewerVersion(const QString& current, const QString& remote);
 // trailing blanks, line ends and other control characters.
 QString versionFromBody(const QByteArray& body);
 
+// A remote version as the trader is shown it: its first four parts as the comparison reads them
+// (missing parts 0), ending before the first part that is not a number. Whatever else the body
+// holds is never shown.
+QString shownVersion(const QString& remote);
+
 // The main window's update line for a remote version; empty when there is nothing to show.
 QString updateLabelText(const QString& current, const QString& remote);
 // The answer of "Check for updates".
 QString manualCheckMessage(const QString& current, const QString& remote);
+// The answer of "Check for updates" in a build that names no update host.
+QString noUpdateAddressMessage();
 
-// The version file on the maker's server (the host is a build setting).
+// The version file on a host; empty (no request at all) when the host is empty.
+QUrl versionFileUrlForHost(const QString& host);
+// The version file on the build's update host, or the override; empty when there is none.
 QUrl versionFileUrl();
-// Points every later request elsewhere (tests and tools keep off the network); empty: the maker's.
-void setVersionFileUrlOverride(const QUrl& url);
+// Points every later request elsewhere (tests and tools keep off the network); an empty URL makes
+// no request at all; nullopt: the build's own host again. Returns the override it replaces.
+std::optional<QUrl> setVersionFileUrlOverride(const std::optional<QUrl>& url);
 
 struct VersionRequest {
     QUrl url = versionFileUrl();
@@ -43,7 +54,7 @@ struct VersionRequest {
 // One GET of the version file, user agent "Brindlemark", never from a cache, TLS verified. Emits
 // finished once with the version text, or the empty text when the fetch failed (no network,
 // refused, TLS or certificate failure, time limit, empty body). Whatever body arrives counts,
-// whatever its HTTP status.
+// whatever its HTTP status. An empty URL sends nothing and reports the empty text at once.
 class RemoteVersionFetch : public QObject {
     Q_OBJECT
 public:

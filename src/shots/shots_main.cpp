@@ -148,8 +148,21 @@ int main(int argc, char** argv) {
     m.PageControl1->setCurrentWidget(m.tsStatistics);
     m.statistics->GenerateStats();
     ok &= save(&m, outDir, "TFormMain-Statistics");
+    // Another list: the figures are taken down until "Generate".
     m.navigation->rbgDisplayRange->setItemIndex(0);
+    ok &= save(&m, outDir, "TFormMain-Statistics-Stale");
     m.navigation->sbCurrentDayClick();
+    // The list narrowed to the days that carry two tags of one of them; the filter shows above it.
+    for (days.first(); !days.eof(); days.next()) {
+        const QStringList tags = bm::readTagString(days.asString("Tags"), false);
+        if (tags.size() < 2) continue;
+        m.applyTagFilter(bm::writeTagString(tags.mid(0, 2)));
+        m.showDayNotesPage();
+        ok &= save(&m, outDir, "TFormMain-TagFilter");
+        m.navigation->rbgTags->setItemIndex(1);
+        break;
+    }
+    if (days.isActive() && !days.isEmpty()) days.first();
 
     TdbModule& dm = *windows->dm;
     // The dialogs as the commands open them, shown without blocking.

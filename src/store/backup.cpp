@@ -5,12 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace bm {
 namespace {
@@ -22,7 +20,8 @@ using Connection = std::unique_ptr<sqlite3, Closer>;
 
 Connection openFile(const QString& path, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    // SQLite takes UTF-8 names on every system (the local 8-bit form would be the ANSI code page).
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     Connection c(db);
     if (rc != SQLITE_OK)
         throw Error(path + QStringLiteral(": ") +
@@ -73,11 +72,12 @@ int backupJournal(const QString& source, const QString& target) {
         QFile::remove(part);
         throw;
     }
-    // rename() replaces an existing backup in one step.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    // Replaces an existing backup in one step.
+    try {
+        replaceFile(part, target);
+    } catch (const Error& e) {
         QFile::remove(part);
-        throw Error(QStringLiteral("Unable to write to %1: %2").arg(target, why));
+        throw Error(QStringLiteral("Unable to write to %1: %2").arg(target, e.text()));
     }
     return pages;
 }

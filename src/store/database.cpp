@@ -5,7 +5,6 @@
 #include <QDate>
 
 #include "platform/error.h"
-#include "store/wal_batching_vfs.h"
 
 namespace bm {
 namespace {
@@ -23,7 +22,7 @@ void Database::open() {
     if (beforeConnect_) beforeConnect_(*this);
     sqlite3* db = nullptr;
     const QByteArray file = path_.toUtf8();
-    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, walBatchingVfs());
+    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);

@@ -2,11 +2,7 @@
 
 #include <sqlite3.h>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
+#include "platform/thread_priority.h"
 
 namespace bm {
 namespace {
@@ -14,11 +10,7 @@ namespace {
 // The check reads the whole file, so its cost grows with the journal; at the lowest priority it
 // takes only time that the window and the rest of the machine leave over, and a start-up on a
 // large journal is no slower than on a small one.
-void yieldToTheWindow() {
-#ifdef __linux__
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);  // this thread only
-#endif
-}
+void yieldToTheWindow() { lowerThisThreadPriority(); }
 
 }  // namespace
 

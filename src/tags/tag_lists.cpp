@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <optional>
 
 #include "platform/error.h"
@@ -17,12 +18,20 @@ const QByteArray kBomUtf16LE("\xFF\xFE", 2);
 const QByteArray kBomUtf16BE("\xFE\xFF", 2);
 constexpr const char* kAnsiCodePage = "windows-1252";
 
-QString decodeAnsi(const QByteArray& bytes) {
-    // A file without a byte-order mark that is valid UTF-8 came from this platform's editors or
-    // our own setup step; read it as such. Anything else is the Windows code page.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
+// A file without a byte-order mark: UTF-8 when it holds characters beyond ASCII and is valid
+// UTF-8 (this platform's editors write it so), else the Windows code page. Pure ASCII reads the
+// same either way and stays in the code page.
+QString decodeUnmarked(const QByteArray& bytes, TextEncoding& encoding) {
+    encoding = TextEncoding::Ansi;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError()) {
+            encoding = TextEncoding::Utf8;
+            return text;
+        }
+    }
     QStringDecoder ansi(kAnsiCodePage);
     return ansi.isValid() ? QString(ansi.decode(bytes)) : QString::fromLatin1(bytes);
 }
@@ -86,7 +95,7 @@ TagList readTagList(const QString& path) {
         QStringDecoder d(QStringConverter::Utf16BE);
         text = d.decode(bytes.mid(2));
     } else {
-        text = decodeAnsi(bytes);
+        text = decodeUnmarked(bytes, list.encoding);
     }
     list.lines = splitLines(text);
     return list;
@@ -98,6 +107,9 @@ void writeTagList(const QString& path, const TagList& list) {
 
     QByteArray bytes;
     switch (list.encoding) {
+        case TextEncoding::Utf8:
+            bytes = text.toUtf8();
+            break;
         case TextEncoding::Utf8Bom: bytes = kBomUtf8 + text.toUtf8(); break;
         case TextEncoding::Utf16LE: {
             QStringEncoder e(QStringConverter::Utf16LE);

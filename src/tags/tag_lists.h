@@ -1,7 +1,7 @@
 #pragma once
 // The three tag list files of the data folder (pos.tag, neu.tag, neg.tag): one tag a line, CR LF,
-// read in the encoding of their byte-order mark or the ANSI code page, written back in the
-// encoding they were read in.
+// read in the encoding of their byte-order mark, as UTF-8 when they hold UTF-8 text without a
+// mark, else in the ANSI code page; written back in the encoding they were read in.
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +9,7 @@ namespace bm {
 
 enum class TagListKind { Positive, Neutral, Negative };
 
-enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
+enum class TextEncoding { Ansi, Utf8, Utf8Bom, Utf16LE, Utf16BE };  // Utf8: without a mark
 
 struct TagList {
     QStringList lines;                          // every line, blank ones included, in file order

@@ -1,5 +1,6 @@
 #include "tags/tag_string.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace bm {
@@ -73,6 +74,27 @@ QString writeTagString(const QStringList& items) {
         }
     }
     return trimControlCodes(out);
+}
+
+QString tagFilterLine(const QString& filterText) {
+    constexpr qsizetype kNamed = 12;
+    QStringList tags;
+    QSet<QString> seen;
+    for (const QString& item : readTagString(filterText, false)) {
+        // A tag that would be misread in a comma list is shown as the tag string writes it.
+        const bool quote = item.isEmpty() || item.contains(kComma) || item.contains(kQuote) ||
+                           item.front().unicode() <= 32 || item.back().unicode() <= 32;
+        const QString shown = quote ? kQuote + QString(item).replace(kQuote, QStringLiteral("\"\"")) + kQuote : item;
+        if (seen.contains(shown)) continue;
+        seen.insert(shown);
+        tags << shown;
+    }
+    if (tags.isEmpty()) return {};
+    const QString head =
+        tags.size() == 1 ? QStringLiteral("Days carrying: ") : QStringLiteral("Days carrying all of: ");
+    if (tags.size() <= kNamed) return head + tags.join(QStringLiteral(", "));
+    return head + tags.mid(0, kNamed).join(QStringLiteral(", ")) +
+           QStringLiteral(" and %1 more").arg(tags.size() - kNamed);
 }
 
 QString trimControlCodes(const QString& text) {

@@ -13,4 +13,9 @@ QString writeTagString(const QStringList& items);
 // Removes characters with codes 0 to 32 from both ends.
 QString trimControlCodes(const QString& text);
 
+// What a tag filter text lets through, in words, its tags read as the filter reads them:
+// "Days carrying all of: Followed plan, Overtrading" ("Days carrying: FOMO" for one tag); empty
+// when the text names no tag. A long selection names its first tags and counts the others.
+QString tagFilterLine(const QString& filterText);
+
 }  // namespace bm

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QPainter>
 
-#include "entry/trade_calc.h"
+#include "store/trade_calc.h"
 #include "widgets/guard.h"
 
 namespace bm {

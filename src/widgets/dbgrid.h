@@ -55,7 +55,12 @@ public:
     DataSetModel* dataModel() const { return model_; }
     DataSet& dataSet() { return ds_; }
     // A hint shown in the empty grid.
-    void setEmptyText(const QString& text) { emptyText_ = text; }
+    void setEmptyText(const QString& text) {
+        if (text == emptyText_) return;
+        emptyText_ = text;
+        viewport()->update();
+    }
+    QString emptyText() const { return emptyText_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

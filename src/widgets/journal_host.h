@@ -41,6 +41,9 @@ public:
     virtual DayListState dayListState() const = 0;
     // Rebuild the day list from the view state (after a look-up borrowed it, after an import).
     virtual void refreshDayList() = 0;
+    // A day was saved: show the month or year that holds `date` (as the range shows) and make the
+    // day the current one when the list holds it.
+    virtual void showSavedDay(int dayId, const QDate& date) = 0;
     // The tag filter chosen: remember its SQL, switch "Filter tags" to "Yes" and rebuild the list.
     virtual void applyTagFilter(const QString& tagFilterSql) = 0;
     // Show the days from first to last (after an import): the month of the last, or every day

@@ -37,9 +37,27 @@ bool QtMessages::confirmYesNo(const QString& t) {
     return box(QMessageBox::Information, t, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+// Its questions end in something lost (an account, unsaved changes): Enter answers No.
+bool QtMessages::askYesNo(const QString& t) {
+    return box(QMessageBox::Question, t, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool QtMessages::confirmOkCancel(const QString& t) {
     return box(QMessageBox::Information, t, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
            QMessageBox::Ok;
+}
+
+bool QtMessages::warningOkCancel(const QString& t) {
+    return box(QMessageBox::Warning, t, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+std::optional<bool> QtMessages::confirmYesNoCancel(const QString& t) {
+    // Cancel is the default: Enter alone never writes a journal twice or drops half a file.
+    const int b =
+        box(QMessageBox::Warning, t, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (b == QMessageBox::Yes) return true;
+    if (b == QMessageBox::No) return false;
+    return std::nullopt;
 }
 
 bool QtMessages::taskDialogYesNo(const TaskDialogSpec& s) {

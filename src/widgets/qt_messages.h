@@ -15,7 +15,10 @@ public:
     void plain(const QString& text) override;
     void warningWithDetails(const QString& text, const QString& details) override;
     bool confirmYesNo(const QString& text) override;
+    bool askYesNo(const QString& text) override;
     bool confirmOkCancel(const QString& text) override;
+    bool warningOkCancel(const QString& text) override;
+    std::optional<bool> confirmYesNoCancel(const QString& text) override;
     bool taskDialogYesNo(const TaskDialogSpec& task) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& value) override;
     std::optional<QString> openFileName(const QString& caption, const QString& dir, const QString& filter) override;

@@ -1,6 +1,6 @@
 #include "widgets/result_color.h"
 
-#include "entry/trade_calc.h"
+#include "store/trade_calc.h"
 #include "widgets/theme_apply.h"
 
 namespace bm {

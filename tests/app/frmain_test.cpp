@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 
@@ -309,6 +311,104 @@ TEST_F(MainWindowTest, TagFilterSwitchShowsTheDaysThatCarryEveryTag) {
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
 }
 
+// The main window shows the tag filter in force where the day list is, and an empty list under
+// it says that no day carries the tags rather than that the journal has none.
+TEST_F(MainWindowTest, AnActiveTagFilterShowsItsTagsAndAnEmptyListSaysNoDayCarriesThem) {
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    addDay(db, QDate(2025, 3, 3), "plan", 0, 0, "\"Followed plan\"");
+    addDay(db, QDate(2025, 3, 4), "both", 0, 0, "\"Followed plan\",Overtrading");
+    db.close();
+    start();
+    const QString noDays = "No trading days to show.\nAdd one with the calendar button at the top left.";
+    const QString noneCarries =
+        "No day here carries all of the chosen tags.\nSwitch \"Filter tags\" to No to list every day.";
+    QLabel* shown = w->navigation->lblTagFilter;
+    const auto visible = [&] { return shown->isVisibleTo(w.get()); };
+    EXPECT_FALSE(visible());
+    EXPECT_EQ(w->DBGrid1->emptyText(), noDays);
+
+    w->applyTagFilter("\"Followed plan\",Overtrading");
+    EXPECT_EQ(dayDescriptions(), QStringList({"both"}));
+    EXPECT_TRUE(visible());
+    EXPECT_EQ(shown->text(), "Tag filter on. Days carrying all of: Followed plan, Overtrading");
+
+    w->applyTagFilter("Revenge");
+    EXPECT_TRUE(dayDescriptions().isEmpty());
+    EXPECT_EQ(shown->text(), "Tag filter on. Days carrying: Revenge");
+    EXPECT_EQ(w->DBGrid1->emptyText(), noneCarries);
+
+    w->navigation->rbgTags->button(1)->click();  // "No": the filter is off, every day is listed
+    EXPECT_EQ(dayDescriptions(), QStringList({"both", "plan"}));
+    EXPECT_FALSE(visible());
+    w->navigation->sbMonthNext->click();  // an empty month without a filter
+    EXPECT_TRUE(dayDescriptions().isEmpty());
+    EXPECT_EQ(w->DBGrid1->emptyText(), noDays);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// Tags that once broke the statement: a NUL ended its text early ("unrecognized token"), a
+// selection of 1,200 tags nested deeper than SQLite allows, and every month step failed after.
+TEST_F(MainWindowTest, UnusualTagsAndLongSelectionsFilterTheListAndTheMonthStepsGoOn) {
+    QStringList many;
+    for (int i = 1; i <= 1200; ++i) many << QString("T%1x").arg(i, 4, 10, QChar('0'));
+    const QString nul = QString("a") + QChar(0) + "b";
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    addDay(db, QDate(2025, 3, 3), "nul", 0, 0, nul);
+    addDay(db, QDate(2025, 3, 4), "quotes", 0, 0, "\"O'Brien \"\"says\"\"\",News");
+    addDay(db, QDate(2025, 3, 5), "many", 0, 0, many.join(','));
+    addDay(db, QDate(2025, 2, 5), "many in February", 0, 0, many.join(','));
+    addDay(db, QDate(2025, 2, 6), "plain in February", 0, 0, "a");
+    db.close();
+    start();
+    const struct {
+        const char* name;
+        QString filter;
+        QStringList march, february;
+    } cases[] = {
+        {"a NUL inside a tag", nul, {"nul"}, {}},
+        {"quotes", "News,\"O'Brien \"\"says\"\"\"", {"quotes"}, {}},
+        {"1,200 tags", many.join(','), {"many"}, {"many in February"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->applyTagFilter(c.filter);
+        EXPECT_EQ(dayDescriptions(), c.march);
+        w->navigation->sbMonthPrior->click();
+        EXPECT_EQ(dayDescriptions(), c.february);
+        w->navigation->sbMonthNext->click();
+        EXPECT_EQ(dayDescriptions(), c.march);
+        EXPECT_TRUE(w->navigation->tagFilterOn());
+        EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    }
+}
+
+// Should the engine still refuse a tag filter (here: a connection allowing fewer parameters than
+// tags), the list is built without it and "Filter tags" goes back to "No", so nothing else fails.
+TEST_F(MainWindowTest, ATagFilterTheEngineRefusesIsSwitchedOffAndTheListGoesOn) {
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    addDay(db, QDate(2025, 3, 3), "march", 0, 0, "A");
+    addDay(db, QDate(2025, 4, 3), "april", 0, 0, "B");
+    db.close();
+    start();
+    sqlite3_limit(dm->conBrindlemark.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 8);
+    QStringList tags;
+    for (int i = 0; i < 20; ++i) tags << QString("T%1").arg(i);
+    w->applyTagFilter(tags.join(','));
+    EXPECT_EQ(msgs.all(), QStringList("error: The tag filter cannot be applied, so it is switched off.\n\n"
+                                      "too many SQL variables"));
+    EXPECT_FALSE(w->navigation->tagFilterOn());
+    EXPECT_FALSE(w->navigation->lblTagFilter->isVisibleTo(w.get()));
+    EXPECT_EQ(dayDescriptions(), QStringList({"march"}));
+
+    msgs.shown.clear();
+    w->navigation->sbMonthNext->click();
+    EXPECT_EQ(dayDescriptions(), QStringList({"april"}));
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
 // The desktop adds an application display name to every window title; none is set.
 TEST_F(MainWindowTest, WindowTitlesAreTheCaptionsAlone) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -358,21 +458,33 @@ TEST_F(MainWindowTest, DonationOpensTheDownloadPageOnlyOnYes) {
     bmtest::makeJournal(docs);
     start();
     static QStringList opened;
-    opened.clear();
-    bmtest::ScopedShellOpener opener([](const QString& t) {
-        opened << t;
-        return true;
-    });
-    msgs.answers = {false, true};
-    w->spBtnDonationClick();
-    EXPECT_TRUE(opened.isEmpty());
-    w->spBtnDonationClick();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].startsWith("https://"));
-    EXPECT_EQ(msgs.texts_of("task")[0],
-              "Make a Donation|Donation|To use this software, a donation is required. Your support keeps the project "
-              "alive and ensures ongoing updates and improvements.If you have not contributed yet, please do so "
-              "before continuing|Thank you for your support!");
+    const struct {
+        const char* page;  // the build's download page
+        QStringList opened;
+    } cases[] = {
+        {"https://downloads.example.org/brindlemark", {"https://downloads.example.org/brindlemark"}},
+        {"", {}},  // a build without a page still asks, and opens nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        bmtest::ScopedBuildAddresses build({{}, c.page, {}});
+        opened.clear();
+        msgs.shown.clear();
+        bmtest::ScopedShellOpener opener([](const QString& t) {
+            opened << t;
+            return true;
+        });
+        msgs.answers = {false, true};
+        w->spBtnDonationClick();
+        EXPECT_TRUE(opened.isEmpty());
+        w->spBtnDonationClick();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(msgs.texts_of("task").size(), 2);
+        EXPECT_EQ(msgs.texts_of("task")[0],
+                  "Make a Donation|Donation|To use this software, a donation is required. Your support keeps the "
+                  "project alive and ensures ongoing updates and improvements.If you have not contributed yet, please "
+                  "do so before continuing|Thank you for your support!");
+    }
 }
 
 }  // namespace

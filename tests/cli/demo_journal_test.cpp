@@ -11,10 +11,10 @@
 
 #include "cli/cli_commands.h"
 #include "cli/journal_setup.h"
-#include "entry/trade_calc.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "store/database.h"
+#include "store/trade_calc.h"
 #include "support/journal_fixture.h"
 #include "support/scoped_overrides.h"
 #include "support/temp_dir.h"

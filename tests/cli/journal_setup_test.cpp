@@ -26,7 +26,15 @@ TEST(JournalSetup, MakesAFolderReadyForTheFirstStart) {
 
     bm::Database db;
     db.setPath(home + "/SQBrindlemark.db");
-    EXPECT_EQ(bmtest::countRows(db, "sqlite_master", "type = 'table'"), 6);
+    // The journal's six tables, and beside them the import history's own.
+    EXPECT_EQ(bmtest::countRows(db, "sqlite_master",
+                                "type = 'table' AND name IN ('days', 'trades', 'DayCharts', "
+                                "'markets', 'Setups', 'Accounts')"),
+              6);
+    EXPECT_EQ(bmtest::countRows(db, "sqlite_master",
+                                "type = 'table' AND name IN ('ImportRuns', "
+                                "'ImportedTrades', 'ImportRunDays')"),
+              3);
     EXPECT_EQ(bmtest::countRows(db, "days"), 0);
     EXPECT_EQ(bmtest::countRows(db, "Accounts"), 0);
     // Instruments come with their tick values, so the first trade computes at once.
@@ -88,7 +96,10 @@ TEST(JournalSetup, ADatabaseFileWithoutTablesIsMadeAJournal) {
         EXPECT_TRUE(bm::initDataFolder(docs.home()).contains(dbPath));
         bm::Database db;
         db.setPath(dbPath);
-        EXPECT_EQ(bmtest::countRows(db, "sqlite_master", "type = 'table'"), 6);
+        EXPECT_EQ(bmtest::countRows(db, "sqlite_master",
+                                    "type = 'table' AND name IN ('days', 'trades', "
+                                    "'DayCharts', 'markets', 'Setups', 'Accounts')"),
+                  6);
         EXPECT_GE(bmtest::countRows(db, "markets"), 10);
     }
 }

@@ -99,12 +99,15 @@ TEST(ImportSummary, CountsTradesNewAndFoundDaysTheRangeAndTheTotal) {
     // 7 Feb 2025 is already in the journal; 10 Dec 2025 is made by the run.
     bmtest::addDay(j.db, QDate(2025, 2, 7), QStringLiteral("there before"));
     bm::imp::ImportSummary s;
-    ASSERT_EQ(bm::imp::runImport(Platform::NinjaTrader, j.write(bmtest::importFixture("nt8_comma_us.csv")),
-                                 "MM/DD/YYYY", j.db, 0, j.sink, &s),
-              bm::imp::Outcome::Completed);
+    bm::imp::ImportOptions o;
+    o.dateFormat = QStringLiteral("MM/DD/YYYY");
+    o.summary = &s;
+    ASSERT_EQ(
+        bm::imp::runImport(Platform::NinjaTrader, j.write(bmtest::importFixture("nt8_comma_us.csv")), o, j.db, j.sink),
+        bm::imp::Outcome::Completed);
     EXPECT_EQ(s.trades, 3);
-    EXPECT_EQ(s.createdDays.size(), 1);
-    EXPECT_EQ(s.addedToDays.size(), 1);
+    EXPECT_EQ(s.daysCreated, 1);
+    EXPECT_EQ(s.daysAddedTo, 1);
     EXPECT_EQ(s.first, QDate(2025, 2, 7));
     EXPECT_EQ(s.last, QDate(2025, 12, 10));
     EXPECT_NEAR(s.total, 12.5 - 3.75 + 1.25, 1e-9);
@@ -113,19 +116,27 @@ TEST(ImportSummary, CountsTradesNewAndFoundDaysTheRangeAndTheTotal) {
     EXPECT_EQ(bm::imp::completionText(QStringLiteral("Import complete"), s, QStringLiteral("Sim101")),
               "Import complete\n3 trades stored\nDays: 1 created, 1 added to\nFrom 2/7/2025 to 12/10/2025\n"
               "Account: Sim101\nTotal: 10.00");
+
+    // A second run of the same file, its trades taken again, adds to the days the first made.
+    j.sink.answers = {};
+    bm::imp::ImportSummary again;
+    o.summary = &again;
+    o.duplicates = bm::imp::Duplicates::Again;
+    ASSERT_EQ(
+        bm::imp::runImport(Platform::NinjaTrader, j.write(bmtest::importFixture("nt8_comma_us.csv")), o, j.db, j.sink),
+        bm::imp::Outcome::Completed);
+    EXPECT_EQ(std::tuple(again.trades, again.daysCreated, again.daysAddedTo), std::tuple(3, 0, 2));
 }
 
-TEST(ImportSummary, ADayMadeByTheRunAndMetAgainIsNotCountedAsFound) {
+TEST(ImportSummary, TheMessageSaysOneDateAndNoTrades) {
     bm::imp::ImportSummary s;
-    s.dayCreated(5);
-    s.tradeStored(5, QDate(2025, 3, 3), 10);
-    s.tradeStored(7, QDate(2025, 3, 4), -2.5);
-    s.tradeStored(5, QDate(2025, 3, 3), 1);
-    EXPECT_EQ(s.createdDays.size(), 1);
-    EXPECT_EQ(s.addedToDays, QSet<qint64>{7});
+    s.trades = 1;
+    s.daysAddedTo = 1;
+    s.first = s.last = QDate(2025, 3, 3);
+    s.total = -2.5;
     EXPECT_EQ(bm::imp::completionText(QStringLiteral("Rithmic import complete"), s, QStringLiteral("none")),
-              "Rithmic import complete\n3 trades stored\nDays: 1 created, 1 added to\nFrom 3/3/2025 to "
-              "3/4/2025\nAccount: none\nTotal: 8.50");
+              "Rithmic import complete\n1 trade stored\nDays: 0 created, 1 added to\nDate: 3/3/2025\n"
+              "Account: none\nTotal: -2.50");
     EXPECT_EQ(bm::imp::completionText(QStringLiteral("Import complete"), {}, QStringLiteral("none")),
               "Import complete\n0 trades stored");
 }

@@ -34,8 +34,11 @@ TEST(ImportFields, DecimalSeparatorAndNumbers) {
         {"12.50abc", '.', std::nullopt},
         {"-.", '.', std::nullopt},
         {"1.0e999", '.', std::nullopt},  // beyond a double
-        {"+.5", '.', 0.5},
-        {"5.", '.', 5},
+        {"+.5", '.', std::nullopt},      // the separator needs digits on both sides
+        {"5.", '.', std::nullopt},
+        {"5,", ',', std::nullopt},
+        {"-,5", ',', std::nullopt},
+        {"+5.25", '.', 5.25},
         {"-0,000000000000000000000000000000000000000000000000000000000000000000001", ',', -1e-69},
     };
     for (const Case& c : cases) {
@@ -50,10 +53,78 @@ TEST(ImportFields, DecimalSeparatorAndNumbers) {
             EXPECT_DOUBLE_EQ(*v, *c.value);
         }
     }
-    // With "," every "." becomes a separator too, so a grouped number is no number.
-    EXPECT_EQ(NormalizeNumberText("1.234,5", ','), "1,234,5");
+    // With "," a "." becomes the separator too, unless it groups the thousands.
+    EXPECT_EQ(NormalizeNumberText("4500.25", ','), "4500,25");
+    EXPECT_EQ(NormalizeNumberText("1.234,5", ','), "1.234,5");
+    EXPECT_EQ(NormalizeNumberText("1.23,5", ','), "1,23,5");
     EXPECT_FALSE(ToNumber("1,234,5", ','));
     EXPECT_EQ(NormalizeNumberText("( 1 234.50 )", '.'), "-1234.50");
+}
+
+// Larger amounts come with their thousands grouped by the other one of "." and ",", in groups of
+// exactly three digits; any other grouping is still no number.
+TEST(ImportFields, ThousandsGroupedByTheOtherSeparator) {
+    struct Case {
+        const char* text;
+        QChar sep;  // the row's
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"$1,250.00", '.', 1250},
+        {"$(1,020.00)", '.', -1020},
+        {"12,345,678", '.', 12345678},
+        {"-1,000", '.', -1000},
+        {"1,234.5e2", '.', 123450},
+        {"1.250,00 $", ',', 1250},
+        {"-1.234.567,5", ',', -1234567.5},
+        {"1.234", ',', 1234},  // grouped, not the Part's "." read as ","
+        {"45.00", ',', 45},    // not grouped: read as the separator
+        {"1,25", '.', std::nullopt},
+        {"1,2345.00", '.', std::nullopt},
+        {"1234,567.00", '.', std::nullopt},
+        {",250.00", '.', std::nullopt},
+        {"1,,250", '.', std::nullopt},
+        {"1,250,", '.', std::nullopt},
+        {"1,250.5.0", '.', std::nullopt},
+        {"1 250.00", '.', 1250},  // blanks go before reading, as they always did
+        {"1,250", ',', 1.25},     // the row's own separator is no grouping
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + char(c.sep.unicode()));
+        const auto v = ReadNumber(QString::fromUtf8(c.text), c.sep);
+        EXPECT_EQ(v, c.value);
+        EXPECT_EQ(ToNumber(NormalizeNumberText(QString::fromUtf8(c.text), c.sep), c.sep), c.value);
+    }
+}
+
+// A price of digits only takes the row's separator from its other number columns.
+TEST(ImportFields, RowDecimalSeparatorOfWholeNumberPrices) {
+    struct Case {
+        const char* price;
+        std::vector<const char*> others;
+        QChar want;  // null: the row has none
+    };
+    const Case cases[] = {
+        {"48398", {"48456", "$290.00", "1.0"}, '.'},
+        {"25394", {"25393,50", "-1,00 $", "0,00 $"}, ','},
+        {" -96940 ", {"96945", "", "1"}, '.'},          // none shows one: "."
+        {"48398", {"48456", "$1,250.00", "1.0"}, '.'},  // an ambiguous column is passed over
+        {"4500,25", {"4501.50"}, ','},                  // the price's own separator comes first
+        {"4,512.25", {"4501.50"}, QChar()},             // grouped prices stay unreadable
+        {"n/a", {"4501.50"}, QChar()},
+        {"", {"4501.50"}, QChar()},
+        {"-", {"4501.50"}, QChar()},
+        {"$48398", {"4501.50"}, QChar()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        std::vector<QString> others;
+        for (const char* o : c.others) others.push_back(QString::fromUtf8(o));
+        const QStringView a = others.size() > 0 ? QStringView(others[0]) : QStringView();
+        const QStringView b = others.size() > 1 ? QStringView(others[1]) : QStringView();
+        const QStringView d = others.size() > 2 ? QStringView(others[2]) : QStringView();
+        EXPECT_EQ(RowDecimalSeparator(QString::fromUtf8(c.price), {a, b, d}), c.want);
+    }
 }
 
 TEST(ImportFields, WholeNumbers) {

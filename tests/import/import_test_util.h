@@ -28,6 +28,7 @@ class RecordingSink final : public bm::imp::ImportSink {
 public:
     QStringList shown;             // "warning: ...", "information: ...", "error: ...", "okcancel: ..."
     std::deque<bool> answers;      // OK / Cancel; Cancel when empty
+    std::deque<std::optional<bool>> choices;  // Yes / No / Cancel (nothing); Cancel when empty
     int finishedCalls = 0;
     qint64 lastPosition = -1, lastMaximum = -1;
     int progressCalls = 0;
@@ -49,8 +50,28 @@ public:
         answers.pop_front();
         return a;
     }
+    std::optional<bool> confirmYesNoCancel(const QString& t) override {
+        shown << "yesnocancel: " + t;
+        if (choices.empty()) return std::nullopt;
+        const std::optional<bool> c = choices.front();
+        choices.pop_front();
+        return c;
+    }
     void finished() override { ++finishedCalls; }
 };
+
+// Days whose sum differs from the sum of their trades ("date: sum vs trades").
+inline QStringList wrongSumsOf(bm::Database& db) {
+    QStringList out;
+    bm::Statement s(
+        db, QStringLiteral("SELECT d.Date, d.SumTrades, (SELECT TOTAL(SumTotal) FROM trades t WHERE t.IdNoDays = "
+                           "d.IdNoDays) FROM days d WHERE ABS(IFNULL(d.SumTrades, 0) - (SELECT TOTAL(SumTotal) FROM "
+                           "trades t WHERE t.IdNoDays = d.IdNoDays)) > 1e-9"));
+    while (s.step())
+        out << bm::columnValue(s.handle(), 0).toString() + ": " + bm::columnValue(s.handle(), 1).toString() + " vs " +
+                   bm::columnValue(s.handle(), 2).toString();
+    return out;
+}
 
 struct ImportJournal {
     TempDocuments docs;
@@ -88,17 +109,7 @@ struct ImportJournal {
         return out;
     }
     // Days whose sum differs from the sum of their trades ("date: sum vs trades").
-    QStringList wrongSums() {
-        QStringList out;
-        sqlite3_stmt* s = db.prepare(
-            "SELECT d.Date, d.SumTrades, (SELECT TOTAL(SumTotal) FROM trades t WHERE t.IdNoDays = d.IdNoDays) "
-            "FROM days d WHERE ABS(IFNULL(d.SumTrades, 0) - (SELECT TOTAL(SumTotal) FROM trades t "
-            "WHERE t.IdNoDays = d.IdNoDays)) > 1e-9");
-        while (stepRow(s))
-            out << bm::columnValue(s, 0).toString() + ": " + bm::columnValue(s, 1).toString() + " vs " +
-                       bm::columnValue(s, 2).toString();
-        return out;
-    }
+    QStringList wrongSums() { return wrongSumsOf(db); }
     double daySum(const QString& date, int account = 0) {
         sqlite3_stmt* s = db.prepare("SELECT SumTrades FROM days WHERE Date = ? AND IdNoAccount = ?");
         bm::bindValue(s, 1, date);

@@ -66,9 +66,10 @@ TEST(ImportNt8, EachFaultStopsAtItsRowAndKeepsTheRowsBefore) {
     };
     const Case cases[] = {
         {"1;MES;Long\r\n", "Invalid CSV line at row 2: 1;MES;Long"},
-        {"\r\n", "Invalid CSV line at row 2: "},
+        {" ;\r\n", "Invalid CSV line at row 2:  ;"},
         {row({{8, "2025-02-27 09:31:04"}}), "Invalid date format at row 2: 2025-02-27"},
-        {row({{6, "4500"}}), "Could not locate decimal separator in row 2: 4500"},
+        {row({{6, "n/a"}}), "Could not locate decimal separator in row 2: n/a"},
+        {row({{6, ""}}), "Could not locate decimal separator in row 2: "},
         {row({{6, "4,512.25"}}), "Could not locate decimal separator in row 2: 4,512.25"},
         {row({{6, "45x0,25"}}), "Invalid price format at row 2: 45x0,25"},
         {row({{7, "abc"}, {5, "x"}}), "Invalid price format at row 2: abc"},  // the first fault only
@@ -86,6 +87,53 @@ TEST(ImportNt8, EachFaultStopsAtItsRowAndKeepsTheRowsBefore) {
         EXPECT_EQ(j.trades(), QStringList{"2025-02-27|MES|4500.25||6.25|1|5|1|0.62"});
         EXPECT_EQ(j.wrongSums(), QStringList());
     }
+}
+
+// Dow and Bitcoin futures trade in whole points: their prices come without decimals.
+TEST(ImportNt8, WholeNumberPricesTakeTheRowsSeparator) {
+    struct Case {
+        const char* name;
+        QByteArray row;
+        QString trade;
+    };
+    const Case cases[] = {
+        {"European", row({{6, "4500"}, {7, "4501,25"}, {12, "6,25"}}), "2025-02-27|MES|4500||6.25|1|5|1|0.62"},
+        {"both whole", row({{6, "4500"}, {7, "4502"}, {12, "1.250,00 $"}}), "2025-02-27|MES|4500||1250|1|8|1|0.62"},
+        {"US", row({{6, "4500"}, {7, "4502"}, {12, "$1,250.00"}, {14, "$0.62"}}),
+         "2025-02-27|MES|4500||1250|1|8|1|0.62"},
+        {"no separator anywhere", row({{6, "-4500"}, {7, "-4498"}, {12, "10"}, {14, "1"}}),
+         "2025-02-27|MES|-4500||10|1|8|1|1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bmtest::ImportJournal j;
+        EXPECT_EQ(j.run(Platform::NinjaTrader, kHeader + c.row), Outcome::Completed);
+        EXPECT_EQ(j.sink.shown, QStringList{"information: Import complete"});
+        EXPECT_EQ(j.trades(), QStringList{c.trade});
+    }
+}
+
+// Editors and spreadsheets add empty lines at the end; a line with text is still checked.
+TEST(ImportNt8, EmptyLinesAreSkipped) {
+    bmtest::ImportJournal j;
+    EXPECT_EQ(j.run(Platform::NinjaTrader, kHeader + row() + "\r\n   \r\n" + row() + "\r\n\r\n\t\n"),
+              Outcome::Completed);
+    EXPECT_EQ(j.sink.shown, QStringList{"information: Import complete"});
+    EXPECT_EQ(j.trades().size(), 2);
+    EXPECT_EQ(j.sink.lastPosition, 8);  // every line counts, the blank ones too
+    EXPECT_EQ(j.sink.lastMaximum, 8);
+    bmtest::ImportJournal blank;
+    EXPECT_EQ(blank.run(Platform::NinjaTrader, kHeader + QByteArray("\r\n \r\n")), Outcome::Stopped);
+    EXPECT_EQ(blank.sink.shown, QStringList{"warning: CSV file is empty or has no data!"});
+}
+
+// The bar steps once a row, sized by the file's lines, so a small export fills it row by row.
+TEST(ImportNt8, ProgressStepsOncePerRow) {
+    bmtest::ImportJournal j;
+    QList<std::pair<qint64, qint64>> seen;
+    j.sink.onProgress = [&](int) { seen << std::pair(j.sink.lastPosition, j.sink.lastMaximum); };
+    ASSERT_EQ(j.run(Platform::NinjaTrader, kHeader + row() + row() + row()), Outcome::Completed);
+    EXPECT_EQ(seen, (QList<std::pair<qint64, qint64>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
 }
 
 TEST(ImportNt8, FileFaultsStopBeforeAnyRow) {
@@ -125,10 +173,14 @@ TEST(ImportNt8, MissingMarketIsAskedOncePerRun) {
     EXPECT_EQ(j.sink.shown, QStringList({question, "information: Import complete"}));
     EXPECT_EQ(j.trades(), QStringList({"2025-02-27|NQ|4500.25||6.25|1|0|1|0.62", "2025-02-27|YM|4500.25||6.25|1|0|1|0.62",
                                        "2025-02-27|MES|4500.25||6.25|1|5|1|0.62"}));
-    // The next run asks again; Cancel stops it before its first row is written.
+    // The next run, importing the file again, asks again; Cancel stops it before its first row
+    // is written.
     j.sink.shown.clear();
+    j.sink.choices = {true};
     EXPECT_EQ(j.run(Platform::NinjaTrader, file), Outcome::Stopped);
-    EXPECT_EQ(j.sink.shown, QStringList{question});
+    EXPECT_EQ(j.sink.shown,
+              QStringList({"yesnocancel: 3 of the 3 trades in this file are already in the journal. Import them again?",
+                           question}));
     EXPECT_EQ(j.trades().size(), 3);
     EXPECT_EQ(j.sink.finishedCalls, 2);
 }
@@ -139,6 +191,7 @@ TEST(ImportNt8, DaysAreFoundPerAccountAndSumsGrowWithEveryImport) {
     const int day = bmtest::addDay(j.db, QDate(2025, 2, 27), "My plan", 10, 2, "A,B", QByteArray("{\\rtf1 n}"));
     const QByteArray file = kHeader + row() + row({{12, "(1,25)"}}) + row({{8, "28.02.2025 10:00:00"}});
     ASSERT_EQ(j.run(Platform::NinjaTrader, file, "DD.MM.YYYY", 2), Outcome::Completed);
+    j.sink.choices = {true};  // the same file again: imported again
     ASSERT_EQ(j.run(Platform::NinjaTrader, file, "DD.MM.YYYY", 2), Outcome::Completed);
     EXPECT_EQ(bmtest::countRows(j.db, "trades"), 6);
     EXPECT_EQ(bmtest::countRows(j.db, "days"), 2);
@@ -154,13 +207,39 @@ TEST(ImportNt8, DaysAreFoundPerAccountAndSumsGrowWithEveryImport) {
     EXPECT_DOUBLE_EQ(j.daySum("2025-02-27", 0), 5);
 }
 
+// Of two days of one date, the one the day list shows first in its sort (ascending or
+// descending, tags compared with letter case first ignored, an empty column first) is the day.
 TEST(ImportNt8, TwoDaysOfTheSameDateGoToTheFirstInTheDayListOrder) {
-    bmtest::ImportJournal j;
-    bmtest::addDay(j.db, QDate(2025, 2, 27), "untagged", 0, 0);
-    const int tagged = bmtest::addDay(j.db, QDate(2025, 2, 27), "tagged", 0, 0, "Focus");
-    ASSERT_EQ(j.run(Platform::NinjaTrader, kHeader + row()), Outcome::Completed);
-    EXPECT_EQ(bmtest::countRows(j.db, "trades", QStringLiteral("IdNoDays = %1").arg(tagged)), 1);
-    EXPECT_EQ(j.wrongSums(), QStringList());
+    struct Case {
+        const char* first;   // tags of the day added first; null: none
+        const char* second;  // tags of the day added second
+        bool ascending;
+        int want;  // 1 or 2
+    };
+    const Case cases[] = {
+        {nullptr, "Focus", false, 2}, {nullptr, "Focus", true, 1}, {"Focus", nullptr, true, 2},
+        {"apex", "IB", false, 2},     {"apex", "IB", true, 1},     {"IB", "apex", false, 1},
+        {"a", "A", false, 1},         {"a", "A", true, 2},         {"Same", "Same", false, 1},
+        {"Same", "Same", true, 1},    {"", nullptr, false, 1},     {"", nullptr, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 / %2 %3")
+                         .arg(c.first ? c.first : "NULL", c.second ? c.second : "NULL", c.ascending ? "asc" : "desc")
+                         .toStdString());
+        bmtest::ImportJournal j;
+        const int days[] = {
+            bmtest::addDay(j.db, QDate(2025, 2, 27), "one", 0, 0, c.first ? QString(c.first) : QString()),
+            bmtest::addDay(j.db, QDate(2025, 2, 27), "two", 0, 0, c.second ? QString(c.second) : QString())};
+        if (c.first && !*c.first)
+            j.db.exec(QStringLiteral("UPDATE days SET Tags = '' WHERE IdNoDays = %1").arg(days[0]));
+        bm::imp::ImportOptions o;
+        o.dateFormat = "DD.MM.YYYY";
+        o.dayListAscending = c.ascending;
+        ASSERT_EQ(bm::imp::runImport(Platform::NinjaTrader, j.write(kHeader + row()), o, j.db, j.sink),
+                  Outcome::Completed);
+        EXPECT_EQ(bmtest::countRows(j.db, "trades", QStringLiteral("IdNoDays = %1").arg(days[c.want - 1])), 1);
+        EXPECT_EQ(j.wrongSums(), QStringList());
+    }
 }
 
 // The run keeps the day of the trade before; a day another program moved away meanwhile is

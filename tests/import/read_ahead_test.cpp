@@ -31,6 +31,7 @@ Row plain(const QString& line, qint64 number) { return Row{line, number}; }
 
 }  // namespace
 
+// The position of a row is the count of lines read up to it: a progress bar steps once a line.
 TEST(ImportReadAhead, RowsArriveInFileOrderWithThePositionsOfASerialRead) {
     bmtest::TempDocuments docs;
     const QString path = writeLines(docs, 20000);  // many batches and several chunks of the file
@@ -38,7 +39,7 @@ TEST(ImportReadAhead, RowsArriveInFileOrderWithThePositionsOfASerialRead) {
     {
         TextLines lines(path);
         QString l;
-        while (lines.next(l)) serial.push_back(Row{l, 0, lines.bytesRead()});
+        while (lines.next(l)) serial.push_back(Row{l, 0, qint64(serial.size()) + 1});
     }
     TextLines lines(path);
     ReadAhead<Row> rows(lines, plain);

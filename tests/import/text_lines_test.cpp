@@ -42,12 +42,17 @@ TEST(ImportTextLines, EncodingsAndLineEnds) {
         {"cr only at the end", "a\rb\r", {"a", "b"}},
         {"empty", "", {}},
         {"only a mark", "\xEF\xBB\xBF", {}},
+        {"utf16 lone cr and no end", encoded(QStringConverter::Utf16LE, "a\rb\r\n\nc"), {"a", "b", "", "c"}},
+        {"utf16 be cr lf", encoded(QStringConverter::Utf16BE, "\u0a0d\r\n\u0d0a"), {"\u0a0d", "\u0d0a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bmtest::TempDocuments docs;
         docs.write("f.csv", c.bytes);
         EXPECT_EQ(readAll(docs.file("f.csv")), c.want);
+        // The count a progress bar is sized by, found before reading, agrees with the reading.
+        bm::imp::TextLines lines(docs.file("f.csv"));
+        EXPECT_EQ(lines.lineCount(), c.want.size());
     }
 }
 
@@ -59,6 +64,7 @@ TEST(ImportTextLines, LongFilesCrossChunksAndOverlongLinesAreRefused) {
     docs.write("big.csv", big);
     const QStringList lines = readAll(docs.file("big.csv"));
     ASSERT_EQ(lines.size(), 30000);
+    EXPECT_EQ(bm::imp::TextLines(docs.file("big.csv")).lineCount(), 30000);
     for (int i = 0; i < 30000; i += 997) EXPECT_EQ(lines[i], QString::number(i) + ";abcdefghijklmnopq");
     EXPECT_EQ(lines.last(), "29999;abcdefghijklmnopq");
 

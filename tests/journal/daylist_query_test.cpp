@@ -19,7 +19,7 @@ TEST(DayListQuery, EveryCombinationOfRangeAccountAndTags) {
     const QString month = " AND MONTHNO = :MonthNo AND YEARNO = :YearNo\n";
     const QString year = " AND YEARNO = :YearNo\n";
     const QString acc = " AND IdNoAccount = :IdNoAccount\n";
-    const QString tag = " AND (INSTR(Tags, 'Breakout') > 0 AND INSTR(Tags, 'News') > 0)\n";
+    const QString tag = " AND (INSTR(Tags, :Tag1) > 0 AND INSTR(Tags, :Tag2) > 0)\n";
     const QVariantMap pm{{"MonthNo", 3}, {"YearNo", 2025}};
     const QVariantMap py{{"YearNo", 2025}};
     struct Row {
@@ -46,30 +46,80 @@ TEST(DayListQuery, EveryCombinationOfRangeAccountAndTags) {
                 QString expected = QString(kHead) + r.rangeSql + (account > 0 ? acc : "") + (tagMode == 2 ? tag : "") + kTail;
                 QVariantMap params = r.rangeParams;
                 if (account > 0) params.insert("IdNoAccount", account);
+                if (tagMode == 2) params.insert({{"Tag1", "Breakout"}, {"Tag2", "News"}});
                 SCOPED_TRACE(QString("range %1 account %2 tags %3").arg(int(r.range)).arg(account).arg(tagMode).toStdString());
                 EXPECT_EQ(q.sql.toStdString(), expected.toStdString());
                 EXPECT_EQ(q.params, params);
             }
 }
 
-TEST(DayListQuery, TagConditionsQuoteAndSplitLikeTheNonStrictReader) {
+TEST(DayListQuery, TagConditionsBindEachTagSplitLikeTheNonStrictReader) {
     struct Case {
         const char* text;
-        const char* condition;
+        QStringList tags;  // bound as Tag1, Tag2 ... in this order
     } cases[] = {
-        {"Breakout,News", " AND (INSTR(Tags, 'Breakout') > 0 AND INSTR(Tags, 'News') > 0)"},
-        {"Trader's edge", " AND (INSTR(Tags, 'Trader''s') > 0 AND INSTR(Tags, 'edge') > 0)"},
-        {"\"Trader's edge\"", " AND (INSTR(Tags, 'Trader''s edge') > 0)"},
-        {"\"Good entry\",FOMO", " AND (INSTR(Tags, 'Good entry') > 0 AND INSTR(Tags, 'FOMO') > 0)"},
+        {"Breakout,News", {"Breakout", "News"}},
+        {"Trader's edge", {"Trader's", "edge"}},
+        {"\"Trader's edge\"", {"Trader's edge"}},
+        {"\"Good entry\",FOMO", {"Good entry", "FOMO"}},
         // A double quote is looked for as the day's Tags hold it: doubled.
-        {"\"say \"\"no\"\"\"", " AND (INSTR(Tags, 'say \"\"no\"\"') > 0)"},
-        {"'; DROP TABLE days; --", " AND (INSTR(Tags, ''';') > 0 AND INSTR(Tags, 'DROP') > 0 AND INSTR(Tags, 'TABLE') > 0 AND "
-                                   "INSTR(Tags, 'days;') > 0 AND INSTR(Tags, '--') > 0)"},
-        {"   ", ""},
+        {"\"say \"\"no\"\"\"", {"say \"\"no\"\""}},
+        {"'; DROP TABLE days; --", {"';", "DROP", "TABLE", "days;", "--"}},
+        {"FOMO,Late,FOMO", {"FOMO", "Late"}},  // a tag named twice is one condition
+        {"   ", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(bm::tagFilterCondition(QString::fromUtf8(c.text)).toStdString(), std::string(c.condition));
+        const bm::SqlCondition cond = bm::tagFilterCondition(QString::fromUtf8(c.text));
+        QStringList terms;
+        QVariantMap params;
+        for (int i = 1; i <= c.tags.size(); ++i) {
+            terms << QString("INSTR(Tags, :Tag%1) > 0").arg(i);
+            params.insert(QString("Tag%1").arg(i), c.tags[i - 1]);
+        }
+        EXPECT_EQ(cond.sql, terms.isEmpty() ? QString() : " AND (" + terms.join(" AND ") + ")");
+        EXPECT_EQ(cond.params, params);
+        EXPECT_FALSE(cond.sql.contains('\''));  // no tag text reaches the statement itself
+    }
+}
+
+// The days a tag filter lets through, read from a real journal, for tags that once broke the
+// statement: a NUL (which ended the statement's text early), quotes, and a selection of 1,200
+// tags (deeper than SQLite lets an expression nest).
+TEST(DayListQuery, UnusualTagsAndLongSelectionsFilterTheDays) {
+    bmtest::TempDocuments docs;
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    QStringList many;
+    for (int i = 1; i <= 1200; ++i) many << QString("T%1x").arg(i, 4, 10, QChar('0'));
+    const QString nul = QString("a") + QChar(0) + "b";
+    bmtest::addDay(db, QDate(2025, 3, 3), "nul", 0, 0, nul);
+    bmtest::addDay(db, QDate(2025, 3, 4), "a only", 0, 0, "a");
+    bmtest::addDay(db, QDate(2025, 3, 5), "quotes", 0, 0, "\"O'Brien \"\"says\"\"\",News");
+    bmtest::addDay(db, QDate(2025, 3, 6), "all of many", 0, 0, many.join(','));
+    bmtest::addDay(db, QDate(2025, 3, 7), "most of many", 0, 0, many.mid(1).join(','));
+    const struct {
+        const char* name;
+        QString filter;
+        QStringList days;
+    } cases[] = {
+        {"NUL inside a tag", nul, {"nul"}},
+        {"quotes", "\"O'Brien \"\"says\"\"\"", {"quotes"}},
+        {"quotes and a second tag", "News,\"O'Brien \"\"says\"\"\"", {"quotes"}},
+        {"1,200 tags", many.join(','), {"all of many"}},
+        {"1,200 tags, one of them missing everywhere", many.join(',') + ",Nowhere", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DayListState s;
+        s.displayRange = bm::DisplayRange::All;
+        s.tagFilterText = c.filter;
+        s.tagFilterOn = true;
+        bm::DataSet days(db, QStringLiteral("qryDays"));
+        ASSERT_NO_THROW(bm::reopenDayList(days, s));
+        QStringList shown;
+        for (days.first(); !days.eof(); days.next()) shown << days.asString(QStringLiteral("Description"));
+        EXPECT_EQ(shown, c.days);
     }
 }
 

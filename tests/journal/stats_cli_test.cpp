@@ -110,6 +110,48 @@ TEST(StatsCli, RangeAccountAndTagsNarrowTheDays) {
     }
 }
 
+// Tags that once broke the statement: quotes, a NUL (which no command line can carry, so the
+// reader is asked directly) and a selection of 1,200 tags.
+TEST(StatsCli, TagsWithQuotesNulsAndLongSelectionsNarrowTheDays) {
+    Journal j;
+    QStringList many;
+    for (int i = 1; i <= 1200; ++i) many << QString("T%1x").arg(i, 4, 10, QChar('0'));
+    const QString nul = QString("a") + QChar(0) + "b";
+    {
+        bm::Database db;
+        db.setPath(j.docs.file("SQBrindlemark.db"));
+        bmtest::addTrade(db, bmtest::addDay(db, QDate(2024, 4, 1), {}, 10, 1, many.join(',')), "ES", 10);
+        bmtest::addTrade(db, bmtest::addDay(db, QDate(2024, 4, 2), {}, 20, 1, "\"O'Brien \"\"says\"\"\""), "ES", 20);
+        bmtest::addTrade(db, bmtest::addDay(db, QDate(2024, 4, 3), {}, 40, 1, nul), "ES", 40);
+    }
+    const struct {
+        QString tags;
+        int days;
+        double net;
+    } cases[] = {
+        {many.join(','), 1, 10},
+        {many.join(',') + ",Trend", 0, 0},
+        {"\"O'Brien \"\"says\"\"\"", 1, 20},
+        {"'", 1, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tags.left(40).toStdString());
+        const CliRun r = cli({"--data-dir", j.docs.home(), "--json", "--tags", c.tags});
+        ASSERT_EQ(r.rc, 0) << r.err;
+        const QJsonObject o = json(r);
+        EXPECT_EQ(o.value("days").toInt(), c.days);
+        EXPECT_DOUBLE_EQ(o.value("netPnl").toDouble(), c.net);
+    }
+    bm::Database db;
+    db.setPath(j.docs.file("SQBrindlemark.db"));
+    bm::StatsFilter f;
+    f.tagFilterText = nul;
+    const auto days = bm::readStatsDays(db, f);
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].date, QDate(2024, 4, 3));
+    EXPECT_EQ(days[0].trades.size(), 1u);
+}
+
 TEST(StatsCli, WrongUsageAndUnusableJournalsExitWithAMessage) {
     Journal j;
     bmtest::TempDocuments empty;

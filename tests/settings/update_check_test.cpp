@@ -7,6 +7,7 @@
 #include <QEventLoop>
 
 #include "local_version_server.h"
+#include "support/scoped_overrides.h"
 
 namespace {
 
@@ -71,20 +72,48 @@ TEST(UpdateTexts, LabelAndManualMessage) {
         {"1.1.8.42", "", "You are using the latest version."},
         {"<html><body>404</body></html>", "", "You are using the latest version."},
         {"", "", "Could not check for updates."},
+        // Only the four parts the comparison read are shown, never the rest of the body.
+        {"9.9.9.9.<img src=x width=20000>", "A new version (9.9.9.9) is available!",
+         "A new version (9.9.9.9) is available! Please update."},
+        {"1.2", "A new version (1.2.0.0) is available!", "A new version (1.2.0.0) is available! Please update."},
+        {"2.<b>x</b>", "A new version (2) is available!", "A new version (2) is available! Please update."},
+        {"1.1.8.$2B", "A new version (1.1.8.43) is available!",
+         "A new version (1.1.8.43) is available! Please update."},
+        {"1.01.9.0", "A new version (1.1.9.0) is available!", "A new version (1.1.9.0) is available! Please update."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(bm::updateLabelText("1.1.8.42", c.remote), c.label) << c.remote;
         EXPECT_EQ(bm::manualCheckMessage("1.1.8.42", c.remote), c.message) << c.remote;
     }
+    // A body of a kilobyte still makes a line of a few words.
+    const QString long_ = bm::versionFromBody("99." + QByteArray(1100, 'W'));
+    EXPECT_EQ(bm::updateLabelText("1.1.8.42", long_), "A new version (99) is available!");
 }
 
-TEST(VersionFileUrl, IsHttpsOnTheConfiguredHost) {
-    bm::setVersionFileUrlOverride({});
-    const QUrl url = bm::versionFileUrl();
-    EXPECT_EQ(url.scheme(), "https");
-    EXPECT_FALSE(url.host().isEmpty());
-    EXPECT_EQ(url.path(), "/brindlemark/version.txt");
-    bm::setVersionFileUrlOverride(QUrl("http://127.0.0.1:9/brindlemark/version.txt"));
+TEST(VersionFileUrl, IsHttpsOnTheConfiguredHostOrNone) {
+    const struct {
+        const char* host;
+        const char* url;
+    } cases[] = {
+        {"updates.example.org", "https://updates.example.org/brindlemark/version.txt"},
+        {"updates.example.org:8443", "https://updates.example.org:8443/brindlemark/version.txt"},
+        {"", ""},  // no host configured: no address, so no request
+        {"bad host/x", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bm::versionFileUrlForHost(c.host).toString(), c.url) << c.host;
+
+    // The address follows the build's host when no test stands in for it.
+    for (const char* host : {"", "updates.example.org"}) {
+        bmtest::ScopedBuildAddresses build({host, {}, {}});
+        EXPECT_EQ(bm::versionFileUrl(), bm::versionFileUrlForHost(host)) << host;
+    }
+}
+
+TEST(BuildAddresses, TheContactLineNamesTheLicence) {
+    EXPECT_EQ(bm::contactLine({}), "Free software under the GNU General Public License, version 3 or later");
+    EXPECT_EQ(bm::contactLine({{}, {}, "support@example.org"}),
+              "Contact and downloads: support@example.org\n"
+              "Free software under the GNU General Public License, version 3 or later");
 }
 
 bm::VersionRequest at(const QUrl& url, int timeoutMs = 3000) {

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <QFileInfo>
+#include <csignal>
 
 #include "store/database.h"
 #include "store/dataset.h"
@@ -75,5 +80,37 @@ INSTANTIATE_TEST_SUITE_P(
                       DiskFullCase{"day note", "SELECT * FROM days", "days", "Notes"},
                       DiskFullCase{"chart image", "SELECT * FROM DayCharts", "DayCharts", "DayChart"}),
     [](const auto& info) { return std::string(info.param.table); });
+
+// The system refuses to let the log grow (the file-size limit, as a full disk refuses it): the
+// commit itself fails with the engine's message, the journal reads as it was through a connection
+// of its own, and the same connection writes on once there is room.
+TEST(RefusedLogWrite, FailsTheCommitAndLeavesTheJournalAsItWas) {
+    bmtest::TempDocuments docs;
+    const QString path = bmtest::makeJournal(docs);
+    bm::Database db;
+    db.setPath(path);
+    const int day = bmtest::addDay(db, QDate(2025, 2, 27), "Thursday", 0);
+    bmtest::addChart(db, day, "first", QByteArray(100, 'a'));
+    sqlite3_wal_autocheckpoint(db.handle(), 0);  // the log only grows
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = rlim_t(QFileInfo(path + "-wal").size() + 5000);  // one more frame, not two
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = bmtest::errorOf([&] { bmtest::addChart(db, day, "second", QByteArray(20000, 'b')); });
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_NE(error, "<no error>");
+    bm::Database reader;
+    reader.setPath(path);
+    EXPECT_EQ(bmtest::countRows(reader, "DayCharts"), 1);
+    EXPECT_EQ(pragmaText(reader, "integrity_check"), "ok");
+    EXPECT_EQ(bmtest::errorOf([&] { bmtest::addChart(db, day, "second", QByteArray(20000, 'b')); }), "<no error>");
+    EXPECT_EQ(bmtest::countRows(reader, "DayCharts"), 2);
+    EXPECT_EQ(pragmaText(reader, "integrity_check"), "ok");
+}
 
 }  // namespace

@@ -28,6 +28,9 @@ public:
     void accountsChanged() override { calls << QStringLiteral("accountsChanged"); }
     bm::DayListState dayListState() const override { return state; }
     void refreshDayList() override { calls << QStringLiteral("refreshDayList"); }
+    void showSavedDay(int dayId, const QDate& date) override {
+        calls << QStringLiteral("showSavedDay:%1:%2").arg(dayId).arg(date.toString(Qt::ISODate));
+    }
     void applyTagFilter(const QString& sql) override {
         state.tagFilterText = sql;
         state.tagFilterOn = true;

@@ -3,10 +3,15 @@
 // goes out of scope, so a failing assertion cannot leave its override to the next test.
 #include <QDate>
 #include <QString>
+#include <QUrl>
+#include <optional>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "settings/build_addresses.h"
+#include "settings/update_check.h"
 
 namespace bmtest {
 
@@ -41,6 +46,27 @@ public:
 
 private:
     QString previous_;
+};
+
+// Addresses as a build configured with them would have; the version file is then asked of the
+// update host (the test program's own loopback address is set aside meanwhile).
+class ScopedBuildAddresses {
+public:
+    explicit ScopedBuildAddresses(bm::BuildAddresses a)
+        : addresses_(std::move(a)),
+          previous_(bm::setBuildAddressesOverride(&addresses_)),
+          previousUrl_(bm::setVersionFileUrlOverride(std::nullopt)) {}
+    ~ScopedBuildAddresses() {
+        bm::setVersionFileUrlOverride(previousUrl_);
+        bm::setBuildAddressesOverride(previous_);
+    }
+    ScopedBuildAddresses(const ScopedBuildAddresses&) = delete;
+    ScopedBuildAddresses& operator=(const ScopedBuildAddresses&) = delete;
+
+private:
+    bm::BuildAddresses addresses_;
+    const bm::BuildAddresses* previous_;
+    std::optional<QUrl> previousUrl_;
 };
 
 }  // namespace bmtest

@@ -19,7 +19,7 @@ namespace bmtest {
 class ScriptedMessages final : public bm::Messages {
 public:
     struct Shown {
-        QString kind;  // "error", "information", "warning", "plain", "yesno", "okcancel", "task", ...
+        QString kind;  // "error", "information", "warning", "plain", "yesno", "question", "okcancel", "task", ...
         QString text;
     };
 
@@ -30,6 +30,7 @@ public:
 
     std::vector<Shown> shown;
     std::deque<bool> answers;                       // yes/no, ok/cancel, task dialog
+    std::deque<std::optional<bool>> choices;        // yes/no/cancel: nothing is Cancel
     std::deque<std::optional<QString>> texts;       // input boxes and file dialogs
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
@@ -56,7 +57,25 @@ public:
         shown.push_back({"details", details});
     }
     bool confirmYesNo(const QString& t) override { shown.push_back({"yesno", t}); return next(t); }
+    bool askYesNo(const QString& t) override {
+        shown.push_back({"question", t});
+        return next(t);
+    }
     bool confirmOkCancel(const QString& t) override { shown.push_back({"okcancel", t}); return next(t); }
+    bool warningOkCancel(const QString& t) override {
+        shown.push_back({"warnokcancel", t});
+        return next(t);
+    }
+    std::optional<bool> confirmYesNoCancel(const QString& t) override {
+        shown.push_back({"yesnocancel", t});
+        if (choices.empty()) {
+            unscripted(t);
+            return std::nullopt;
+        }
+        const std::optional<bool> c = choices.front();
+        choices.pop_front();
+        return c;
+    }
     bool taskDialogYesNo(const bm::TaskDialogSpec& s) override {
         shown.push_back({"task", s.caption + "|" + s.instruction + "|" + s.content + "|" + s.footer});
         return next(s.caption);

@@ -47,11 +47,34 @@ TEST(TagLists, ReadsEveryLineInTheEncodingOfItsMark) {
         {"CR alone", "A\rB\r", {"A", "B"}, TextEncoding::Ansi},
         {"blank lines kept", "A\r\n\r\n  \r\nB\r\n", {"A", "", "  ", "B"}, TextEncoding::Ansi},
         {"a lone break is one blank line", "\r\n", {""}, TextEncoding::Ansi},
-        {"cp1252 bytes", "\xDC" "berzeugt\r\nCaf\xE9\r\n", {"Überzeugt", "Café"}, TextEncoding::Ansi},
-        {"UTF-8 without a mark", "\xC3\x9C" "berzeugt\r\n", {"Überzeugt"}, TextEncoding::Ansi},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "\xC3\xA9lan\r\n\xE2\x82\xAC\r\n", {"élan", "€"}, TextEncoding::Utf8Bom},
-        {"UTF-16 LE mark", QByteArray("\xFF\xFE" "A\0,\0\r\0\n\0\xAC\x20", 12), {"A,", "€"}, TextEncoding::Utf16LE},
-        {"UTF-16 BE mark", QByteArray("\xFE\xFF\0A\0\"\0\n", 8), {"A\"", }, TextEncoding::Utf16BE},
+        {"cp1252 bytes",
+         "\xDC"
+         "berzeugt\r\nCaf\xE9\r\n",
+         {"Überzeugt", "Café"},
+         TextEncoding::Ansi},
+        {"UTF-8 without a mark",
+         "\xC3\x9C"
+         "berzeugt\r\n",
+         {"Überzeugt"},
+         TextEncoding::Utf8},
+        {"plain ASCII stays in the code page", "FOMO\r\n", {"FOMO"}, TextEncoding::Ansi},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "\xC3\xA9lan\r\n\xE2\x82\xAC\r\n",
+         {"élan", "€"},
+         TextEncoding::Utf8Bom},
+        {"UTF-16 LE mark",
+         QByteArray("\xFF\xFE"
+                    "A\0,\0\r\0\n\0\xAC\x20",
+                    12),
+         {"A,", "€"},
+         TextEncoding::Utf16LE},
+        {"UTF-16 BE mark",
+         QByteArray("\xFE\xFF\0A\0\"\0\n", 8),
+         {
+             "A\"",
+         },
+         TextEncoding::Utf16BE},
     };
     QTemporaryDir dir;
     for (const ReadCase& c : cases) {
@@ -85,9 +108,20 @@ TEST(TagLists, WritesCrLfInTheEncodingItWasReadIn) {
         {"no lines", {{}, TextEncoding::Ansi}, ""},
         {"ANSI", {{"Good entry", "", "Café"}, TextEncoding::Ansi}, "Good entry\r\n\r\nCaf\xE9\r\n"},
         // The code page has no such letters: kept whole in UTF-8 with its mark, not as '?'.
-        {"ANSI cannot hold it", {{"A", "日本"}, TextEncoding::Ansi}, "\xEF\xBB\xBF" "A\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n"},
+        {"ANSI cannot hold it",
+         {{"A", "日本"}, TextEncoding::Ansi},
+         "\xEF\xBB\xBF"
+         "A\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n"},
         {"UTF-8 mark", {{"élan"}, TextEncoding::Utf8Bom}, "\xEF\xBB\xBF\xC3\xA9lan\r\n"},
-        {"UTF-16 LE", {{"A"}, TextEncoding::Utf16LE}, QByteArray("\xFF\xFE" "A\0\r\0\n\0", 8)},
+        {"UTF-8 without a mark",
+         {{"Über", "日本"}, TextEncoding::Utf8},
+         "\xC3\x9C"
+         "ber\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n"},
+        {"UTF-16 LE",
+         {{"A"}, TextEncoding::Utf16LE},
+         QByteArray("\xFF\xFE"
+                    "A\0\r\0\n\0",
+                    8)},
         {"UTF-16 BE", {{"A"}, TextEncoding::Utf16BE}, QByteArray("\xFE\xFF\0A\0\r\0\n", 8)},
     };
     QTemporaryDir dir;
@@ -102,12 +136,40 @@ TEST(TagLists, WritesCrLfInTheEncodingItWasReadIn) {
 }
 
 TEST(TagLists, RoundTripsAHandEditedFileInItsOwnEncoding) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray added;  // the bytes a tag "Müde" adds at the end
+    } cases[] = {
+        {"UTF-16 LE",
+         QByteArray("\xFF\xFE"
+                    "F\0O\0\r\0\n\0\r\0\n\0",
+                    14),
+         QByteArray("M\0\xFC\0d\0e\0\r\0\n\0", 12)},
+        // Written by a Linux editor: no mark, and Ü stays C3 9C rather than becoming DC.
+        {"UTF-8 without a mark",
+         "\xC3\x9C"
+         "berzeugt\r\nCaf\xC3\xA9\r\n",
+         "M\xC3\xBC"
+         "de\r\n"},
+        {"code page",
+         "\xDC"
+         "berzeugt\r\nCaf\xE9\r\n",
+         "M\xFC"
+         "de\r\n"},
+    };
     QTemporaryDir dir;
-    const QString path = dir.filePath("neg.tag");
-    const QByteArray handEdited("\xFF\xFE" "F\0O\0\r\0\n\0\r\0\n\0", 14);
-    writeBytes(path, handEdited);
-    bm::writeTagList(path, bm::readTagList(path));
-    EXPECT_EQ(readBytes(path), handEdited);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("neg.tag");
+        writeBytes(path, c.bytes);
+        bm::TagList list = bm::readTagList(path);
+        bm::writeTagList(path, list);
+        EXPECT_EQ(readBytes(path), c.bytes);
+        list.lines << "Müde";
+        bm::writeTagList(path, list);
+        EXPECT_EQ(readBytes(path), c.bytes + c.added);
+    }
 }
 
 TEST(TagLists, AFileThatCannotBeWrittenKeepsItsContent) {

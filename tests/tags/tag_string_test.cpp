@@ -98,3 +98,31 @@ TEST(TagString, ReadingWhatWasWrittenGivesTheTagsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line the filter dialog and the main window show for a filter text.
+TEST(TagString, FilterLineNamesTheTagsAsTheFilterReadsThem) {
+    QStringList many;
+    for (int i = 1; i <= 14; ++i) many << QString("T%1").arg(i);
+    const struct {
+        QString text;
+        QString line;
+    } cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"FOMO", "Days carrying: FOMO"},
+        {"\"Followed plan\",Overtrading", "Days carrying all of: Followed plan, Overtrading"},
+        {"FOMO,Late,FOMO", "Days carrying all of: FOMO, Late"},
+        // The filter reads blanks outside quotes as separators, so the line does too.
+        {"Followed plan", "Days carrying all of: Followed, plan"},
+        {"\"a,b\",\"say \"\"no\"\"\"", "Days carrying all of: \"a,b\", \"say \"\"no\"\"\""},
+        {many.join(','), "Days carrying all of: T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12 and 2 more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(bm::tagFilterLine(c.text), c.line);
+    }
+}
+
+}  // namespace

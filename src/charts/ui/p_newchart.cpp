@@ -147,6 +147,11 @@ void TfrAddNewChart::spBtnCancelClick() {
     done(QDialog::Rejected);
 }
 
+void TfrAddNewChart::reject() {
+    bm::guard([this] { dm_.qryChartImage.cancel(); });
+    done(QDialog::Rejected);
+}
+
 void TfrAddNewChart::done(int result) {
     QDialog::done(result);
     // Each opening sets its own preview; a screenshot kept here would double what the pane holds.

@@ -36,6 +36,8 @@ public:
 
     // However the dialog closes, the charts list of the current day is read again.
     void done(int result) override;
+    // The close box and Escape act as "Cancel": nothing the dialog left unwritten stays pending.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -19,29 +19,41 @@ TfrEditTrade::TfrEditTrade(TdbModule& dm, bm::JournalHost& host, QWidget* parent
     QWidget* order[] = {rbLong,           rbShort,          dbLookUpSetup, dbEditContScalp, dbEditTickScalp,
                         dbEditContRunner, dbEditTickRunner, dbEditRemark,  dbMemoNote,      dbLookUpMarket};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    for (QLineEdit* money : {dbEditTotalCost, dbEditResult})
+        connect(money, &QLineEdit::textEdited, this, [this] { typedByHand_ = true; });
 }
 
 // The trade is shown as stored; editing starts with the first keystroke or command.
-void TfrEditTrade::FormActivate() { (rbShort->isChecked() ? rbShort : rbLong)->setFocus(Qt::OtherFocusReason); }
+// The stored costs and result count as calculated from the stored legs: an imported trade keeps
+// the result of its export file unless its legs or market are changed.
+void TfrEditTrade::FormActivate() {
+    calculatedFrom_ = calculationInputs();
+    typedByHand_ = false;
+    (rbShort->isChecked() ? rbShort : rbLong)->setFocus(Qt::OtherFocusReason);
+}
 
-void TfrEditTrade::CalcTrade() { calcCostsAndResult(); }
+QStringList TfrEditTrade::calculationInputs() const {
+    return {dbEditContScalp->text(), dbEditTickScalp->text(), dbEditContRunner->text(), dbEditTickRunner->text(),
+            dbLookUpMarket->currentText()};
+}
 
+void TfrEditTrade::CalcTrade() {
+    calcCostsAndResult();
+    calculatedFrom_ = calculationInputs();
+    typedByHand_ = false;
+}
+
+// Shows the figures in the record being edited; only "Save" stores them.
 void TfrEditTrade::SpeedButton3Click() {
-    bm::DataSet& trades = dm_.qryTrades;
-    const bool saved = bm::guard([&] {
-        trades.edit();
-        CalcTrade();
-        bm::saveTradeWithDaySum(dm_.conBrindlemark, dm_.qryDays, trades);
-    });
-    if (!saved) return;  // what was typed stays in the dialog for a retry
-    bm::guard([&] { host_.daySumChanged(); });
+    dm_.qryTrades.edit();
+    CalcTrade();
 }
 
 void TfrEditTrade::SpeedButton1Click() {
     bm::DataSet& trades = dm_.qryTrades;
-    // The edits' values as they stand: costs and result are not recalculated here.
     const bool saved = bm::guard([&] {
         trades.edit();
+        if (!typedByHand_ && calculationInputs() != calculatedFrom_) CalcTrade();
         bm::saveTradeWithDaySum(dm_.conBrindlemark, dm_.qryDays, trades);
     });
     if (!saved) return;

@@ -1,7 +1,9 @@
 #pragma once
 #include "entry/ui/trade_dialog.h"
 
-// Shows the current trade of the current day for correction; recomputes only on "Calculate".
+// Shows the current trade of the current day for correction. "Calculate" shows the costs and
+// result of the legs; "Save" stores them, calculating first when the legs or the market changed
+// since the last calculation and the figures were not typed by hand.
 class TfrEditTrade : public TTradeDialog {
     Q_OBJECT
 public:
@@ -22,4 +24,9 @@ protected:
 
 private:
     void finish(int result);
+    // What a calculation reads: the four leg texts and the market.
+    QStringList calculationInputs() const;
+
+    QStringList calculatedFrom_;  // the inputs the shown costs and result belong to
+    bool typedByHand_ = false;    // "Total cost" or "Result" typed since the last calculation
 };

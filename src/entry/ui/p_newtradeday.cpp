@@ -99,6 +99,11 @@ void TfrNewTradeDay::FormActivate() {
                                days.asInteger(QStringLiteral("IdNoAccount")) == 0;
         if (noAccount && cbAccount->count() > 0) cbAccount->setCurrentIndex(0);
         SelectAccount();
+        // A new day belongs to the account the main window shows, so that it is listed there.
+        if (row && days.state() == bm::DataSet::State::Insert && noAccount) {
+            const int shown = cbAccount->findData(host_.selectedAccountId());
+            if (shown >= 0) cbAccount->setCurrentIndex(shown);
+        }
     });
     dtpDate->setFocus(Qt::OtherFocusReason);
 }
@@ -129,16 +134,18 @@ void TfrNewTradeDay::btnSaveClick() {
         return;
     }
     bm::DataSet& days = dm_.qryDays;
+    const QDate d = dtpDate->date();
+    int dayId = 0;
     const bool saved = bm::guard([&] {
         days.edit();
-        const QDate d = dtpDate->date();
         bm::setDayDate(days, d);
         days.setAsText(QStringLiteral("Description"), editDescription->text());
         days.setValue(QStringLiteral("IdNoAccount"), cbAccount->itemData(entry).toInt());
         days.post();
+        dayId = days.asInteger(QStringLiteral("IdNoDays"));
     });
     if (!saved) return;  // the message is shown; the day stays unsaved and the dialog open
-    bm::guard([this] { host_.refreshDayList(); });
+    bm::guard([&] { host_.showSavedDay(dayId, d); });
     finish(QDialog::Accepted);
 }
 

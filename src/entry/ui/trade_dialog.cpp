@@ -6,8 +6,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "entry/trade_calc.h"
 #include "store/p_dbmodule.h"
+#include "store/trade_calc.h"
 #include "widgets/field_links.h"
 #include "widgets/journal_host.h"
 

@@ -12,6 +12,7 @@
 
 #include "import/export_kind.h"
 #include "import/fields.h"
+#include "import/ui/import_history_page.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "settings/guide.h"
@@ -49,7 +50,8 @@ public:
     void information(const QString& t) override { bm::messages().information(t); }
     void warning(const QString& t) override { bm::messages().warning(t); }
     void error(const QString& t) override { bm::messages().error(t); }
-    bool confirmOkCancel(const QString& t) override { return bm::messages().confirmOkCancel(t); }
+    bool confirmOkCancel(const QString& t) override { return bm::messages().warningOkCancel(t); }
+    std::optional<bool> confirmYesNoCancel(const QString& t) override { return bm::messages().confirmYesNoCancel(t); }
     void finished() override { bm::guard([this] { host_.refreshDayList(); }); }
     void completed(const QString& text, const bm::imp::ImportSummary& s) override {
         const int id = host_.selectedAccountId();
@@ -127,6 +129,11 @@ TfrImport::TfrImport(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
                          QStringLiteral("Tradovate"));
     PageControl1->addTab(onePage(SpeedButton5, QStringLiteral("Start import from R | Trader")),
                          QStringLiteral("Rithmic"));
+    pageHistory = new TImportHistoryPage(dm_.conBrindlemark, host_);
+    PageControl1->addTab(pageHistory, QStringLiteral("History"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == pageHistory) bm::guard([this] { pageHistory->Reload(); });
+    });
 
     SpeedButton1 = new QPushButton(QStringLiteral("Close"), this);
     SpeedButton1->setAutoDefault(false);
@@ -147,7 +154,7 @@ TfrImport::TfrImport(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
     outer->addLayout(fileRow);
     outer->addWidget(PageControl1, 1);
     outer->addLayout(bottom);
-    resize(600, 380);
+    resize(760, 420);
 
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { bm::guard([this] { SpeedButton3Click(); }); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton2Click(); }); });
@@ -219,7 +226,8 @@ void TfrImport::startSequence(const QString& platformName, bm::imp::Platform pla
     }
     if (!bm::messages().confirmYesNo(platformName + QStringLiteral(": Do you want to start importing the file?")))
         return;
-    if (!QFileInfo::exists(path)) {
+    // A folder of that name is no export either.
+    if (!QFileInfo(path).isFile()) {
         bm::messages().warning(QStringLiteral("File does not exists"));
         return;
     }
@@ -240,6 +248,7 @@ void TfrImport::setRunning(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4,
                                                       SpeedButton5, cbDateFormat})
         w->setEnabled(!on);
+    pageHistory->setLocked(on);
     host_.setBusy(on);
 }
 
@@ -254,8 +263,13 @@ void TfrImport::run(bm::imp::Platform platform, const QString& path) {
             ~Idle() { w->setRunning(false); }
         } idle{this};
         WindowSink sink(*ProgressBar1, host_);
-        bm::imp::runImport(platform, path, cbDateFormat->currentText(), dm_.conBrindlemark, host_.selectedAccountId(),
-                           sink, &summary);
+        bm::imp::ImportOptions options;
+        options.dateFormat = cbDateFormat->currentText();
+        options.account = host_.selectedAccountId();
+        options.dayListAscending = dm_.qryDays.indexName() == QLatin1String("DateAsc");
+        options.summary = &summary;
+        bm::imp::runImport(platform, path, options, dm_.conBrindlemark, sink);
+        bm::guard([this] { pageHistory->Reload(); });
     }
     // The day list goes where the trades went.
     if (summary.trades > 0) bm::guard([&] { host_.showDateRange(summary.first, summary.last); });

@@ -11,6 +11,7 @@
 #include "import/import_run.h"
 
 class TdbModule;
+class TImportHistoryPage;
 namespace bm {
 class JournalHost;
 }
@@ -51,6 +52,7 @@ public:
     QPushButton* SpeedButton4 = nullptr;
     QPushButton* SpeedButton5 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
+    TImportHistoryPage* pageHistory = nullptr;  // the page "History"
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -14,6 +14,7 @@
 #include "journal/ui/month_picker.h"
 #include "platform/clock.h"
 #include "store/p_dbmodule.h"
+#include "tags/tag_string.h"
 #include "tags/ui/p_tagselection.h"
 #include "widgets/guard.h"
 #include "widgets/icons.h"
@@ -73,6 +74,13 @@ TNavigationPanel::TNavigationPanel(TdbModule& dm, bm::JournalHost& host, QWidget
     g->addLayout(radios, 1, 0, 1, 8);
     btnFilterTags = new QPushButton(QStringLiteral("Filter on tags"), this);
     g->addWidget(btnFilterTags, 2, 0, 1, 8);
+    lblTagFilter = new QLabel(this);
+    lblTagFilter->setObjectName(QStringLiteral("lblTagFilter"));
+    lblTagFilter->setWordWrap(true);
+    lblTagFilter->setStyleSheet(
+        QStringLiteral("QLabel { background: #FFF4CC; color: #5A4500; border: 1px solid #E0C060; padding: 3px 6px; }"));
+    lblTagFilter->hide();
+    g->addWidget(lblTagFilter, 3, 0, 1, 8);
 
     connect(sbMonthPrior, &QToolButton::clicked, this, [this] { bm::guard([this] { sbMonthPriorClick(); }); });
     connect(sbMonthNext, &QToolButton::clicked, this, [this] { bm::guard([this] { sbMonthNextClick(); }); });
@@ -140,6 +148,18 @@ void TNavigationPanel::setBusy(bool busy) {
             w->setEnabled(false);
     else
         setNavigationEnabled();
+}
+
+void TNavigationPanel::showTagFilter(const bm::DayListState& s) {
+    const QString line = s.tagFilterOn ? bm::tagFilterLine(s.tagFilterText) : QString();
+    lblTagFilter->setText(line.isEmpty() ? QString() : QStringLiteral("Tag filter on. ") + line);
+    lblTagFilter->setToolTip(line.isEmpty() ? QString() : s.tagFilterText);
+    lblTagFilter->setVisible(!line.isEmpty());
+}
+
+void TNavigationPanel::switchTagFilterOff() {
+    restoreChoice(rbgTags, 1);
+    tagsShown_ = 1;
 }
 
 void TNavigationPanel::rbgDisplayRangeClick() {

@@ -37,6 +37,10 @@ public:
     void setNavigationEnabled();
     // While busy, nothing here can start a rebuild of the day list.
     void setBusy(bool busy);
+    // Shows under "Filter on tags" the tag filter in force, or nothing when none applies.
+    void showTagFilter(const bm::DayListState& s);
+    // The tag filter could not be applied: "Filter tags" goes back to "No" without a rebuild.
+    void switchTagFilterOff();
 
     void rbgDisplayRangeClick();
     void rbgDisplaySortClick();
@@ -73,6 +77,7 @@ public:
     bm::RadioGroup* rbgDisplaySort = nullptr;
     bm::RadioGroup* rbgTags = nullptr;
     QPushButton* btnFilterTags = nullptr;
+    QLabel* lblTagFilter = nullptr;  // the tag filter in force
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -317,8 +317,10 @@ TDayNotesPage::TDayNotesPage(bm::DataSet& days, std::function<QString()> templat
     };
     QStyle* st = style();
     QTextEdit* ed = DBRichEdit1;
-    Action3 = add(QStringLiteral("Save"), st->standardIcon(QStyle::SP_DialogSaveButton), {}, false,
+    Action3 = add(QStringLiteral("Save"), st->standardIcon(QStyle::SP_DialogSaveButton), QKeySequence::Save, false,
                   [this] { Action3Execute(); });
+    // Ctrl+S saves wherever the focus is in the window, the day list included.
+    Action3->setShortcutContext(Qt::WindowShortcut);
     ActionToolBarDayNotes->addSeparator();
     FormatRichEditBold1 = add(QStringLiteral("Bold"), letterIcon("B", true, false, false), QKeySequence(Qt::CTRL | Qt::Key_B), true,
                               [this, ed] { ed->setFontWeight(FormatRichEditBold1->isChecked() ? QFont::Bold : QFont::Normal); });
@@ -354,6 +356,8 @@ TDayNotesPage::TDayNotesPage(bm::DataSet& days, std::function<QString()> templat
     connect(&days_, &bm::DataSet::dataChanged, this, [this](int f) {
         if (f < 0) updateActions();
     });
+    // The save button is lit while the day holds changes not yet written.
+    connect(&days_, &bm::DataSet::stateChanged, this, [this] { updateActions(); });
     updateActions();
 }
 
@@ -369,7 +373,8 @@ void TDayNotesPage::updateActions() {
     FormatRichEditBullets1->setChecked(hasBullets(DBRichEdit1->textCursor()));
     // Without a day every command that changes the note would start a row with no date.
     const bool day = days_.isActive() && days_.hasCurrent();
-    for (QAction* a : {Action3, FormatRichEditBold1, FormatRichEditItalic1, FormatRichEditUnderline1, Action2, Action1,
+    Action3->setEnabled(day && days_.isEditing());
+    for (QAction* a : {FormatRichEditBold1, FormatRichEditItalic1, FormatRichEditUnderline1, Action2, Action1,
                        FormatRichEditBullets1, FormatRichEditAlignLeft1, FormatRichEditAlignRight1,
                        FormatRichEditAlignCenter1, EditCut1, EditPaste1, EditUndo1, InsertTemplate})
         a->setEnabled(day);

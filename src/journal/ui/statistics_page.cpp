@@ -19,11 +19,11 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "entry/trade_calc.h"
 #include "journal/daylist_query.h"
 #include "journal/stats_source.h"
 #include "journal/ui/chart_theme.h"
 #include "platform/clock.h"
+#include "store/trade_calc.h"
 #include "widgets/guard.h"
 
 namespace {
@@ -33,7 +33,7 @@ const QColor kWinBlue(51, 179, 255);
 const QColor kLossRed(255, 90, 51);
 const QColor kBeYellow(255, 216, 51);
 
-QChartView* makeChart(const QString& objectName, const QString& title, QWidget* parent) {
+QChart* newChart(const QString& title) {
     auto* chart = new QChart;
     chart->setTitle(title);
     QFont f = chart->titleFont();
@@ -43,7 +43,11 @@ QChartView* makeChart(const QString& objectName, const QString& title, QWidget* 
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->setBackgroundRoundness(0);
-    auto* view = new QChartView(chart, parent);
+    return chart;
+}
+
+QChartView* makeChart(const QString& objectName, const QString& title, QWidget* parent) {
+    auto* view = new QChartView(newChart(title), parent);
     view->setObjectName(objectName);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(200, 160);
@@ -116,6 +120,12 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     top->addWidget(SpeedButton1);
     top->addWidget(ProgressBar1, 1);
     g->addLayout(top, 0, 0, 1, 2);
+    lblStale = new QLabel(QStringLiteral("Press Generate for the days listed"), this);
+    lblStale->setObjectName(QStringLiteral("lblStale"));
+    lblStale->setAlignment(Qt::AlignCenter);
+    lblStale->setStyleSheet(QStringLiteral(
+        "QLabel { background: #FFF4CC; color: #5A4500; border: 1px solid #E0C060; padding: 6px; font-weight: bold; }"));
+    g->addWidget(lblStale, 1, 0, 1, 2);
 
     ChartTotalSum = makeChart(QStringLiteral("ChartTotalSum"), QStringLiteral("P & L"), this);
     ChartWinRate = makeChart(QStringLiteral("ChartWinRate"), QStringLiteral("Winrate"), this);
@@ -158,12 +168,30 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     ChartWinRate->setFixedHeight(205);
     narrow->addWidget(ChartWinRate);
     narrow->addWidget(keyBox, 1);
-    g->addLayout(wide, 1, 0);
-    g->addLayout(narrow, 1, 1);
+    g->addLayout(wide, 2, 0);
+    g->addLayout(narrow, 2, 1);
     g->setColumnStretch(0, 1);
-    g->setRowStretch(1, 1);
+    g->setRowStretch(2, 1);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { GenerateStats(); }); });
+    markStale();  // nothing generated yet
+}
+
+void TStatisticsPage::markStale() {
+    ++listChanges_;
+    if (stale_) return;
+    stale_ = true;
+    // Taken down rather than left beside a list of other days.
+    result_ = bm::StatisticsResult();
+    // Fresh charts: a chart emptied in place goes on drawing the grid and labels of its old axes.
+    for (QChartView* v : {ChartTotalSum, ChartWinRate, ChartSetups}) {
+        QChart* old = v->chart();
+        v->setChart(newChart(old->title()));
+        delete old;
+    }
+    KeyFigures->setRowCount(0);
+    ProgressBar1->setValue(0);
+    lblStale->show();
     applyPalette();
 }
 
@@ -172,6 +200,7 @@ void TStatisticsPage::GenerateStats() {
     RunScope scope(host_, SpeedButton1, running_);
     ProgressBar1->setMinimum(0);
     ProgressBar1->setValue(0);
+    const quint64 listBefore = listChanges_;
 
     // The listed days, taken at once: the run lets the window process events and must not
     // depend on the list staying as it was.
@@ -228,9 +257,12 @@ void TStatisticsPage::GenerateStats() {
             sinceEvents.restart();
         }
     }
+    if (listChanges_ != listBefore) return;  // the list changed while the run let events in
     result_ = run.result();
     ProgressBar1->setValue(ProgressBar1->maximum());
     showResult();
+    stale_ = false;
+    lblStale->hide();
 
     // The current day ends on the last day in date order; the list's own order is untouched.
     if (!listed.empty() && days.isActive()) {

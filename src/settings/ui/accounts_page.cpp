@@ -97,8 +97,8 @@ void TAccountsPage::DeleteAccountClick() {
     if (!hasAccount()) return;
     DataSet& acc = dm_.qryAccounts;
     if (acc.isEditing()) acc.cancel();
-    if (!messages().confirmYesNo(QStringLiteral("Do you want to delete the account"))) return;
-    if (!messages().confirmYesNo(
+    if (!messages().askYesNo(QStringLiteral("Do you want to delete the account"))) return;
+    if (!messages().askYesNo(
             QStringLiteral("Are you sure? All days, trades and charts linked to this account will be deleted too.")))
         return;
     // A day note typed but not yet stored is written first, not posted later onto a deleted day.

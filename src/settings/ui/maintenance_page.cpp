@@ -83,6 +83,10 @@ void TMaintenancePage::btnSweepDatabaseClick() {
 }
 
 void TMaintenancePage::ManualCheckUpdate() {
+    if (updateRequest.url.isEmpty()) {
+        messages().plain(noUpdateAddressMessage());
+        return;
+    }
     QString remote;
     {
         BusyCursor busy;

@@ -23,7 +23,7 @@ public:
     QPushButton* btnCheckUpdate = nullptr;
     QPushButton* btnClose = nullptr;
 
-    // Where "Check for updates" asks (the maker's server; tests point it at a local one).
+    // Where "Check for updates" asks (the build's update host, or none; tests point it at a local one).
     VersionRequest updateRequest;
 
 private:

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "settings/build_addresses.h"
 #include "settings/guide.h"
 #include "widgets/guard.h"
 #include "widgets/icons.h"
@@ -25,7 +26,9 @@ TfrAbout::TfrAbout(bm::JournalHost& host, QWidget* parent) : QDialog(parent), ho
     big.setBold(true);
     lblCredit->setFont(big);
     lblCredit->setAlignment(Qt::AlignCenter);
-    lblContact = new QLabel(QStringLiteral("Contact and downloads: brindlemark.app"), credits);
+    lblContact = new QLabel(bm::contactLine(bm::buildAddresses()), credits);
+    lblContact->setTextFormat(Qt::PlainText);
+    lblContact->setWordWrap(true);
     lblContact->setAlignment(Qt::AlignCenter);
     cv->addWidget(lblCredit);
     cv->addWidget(lblContact);

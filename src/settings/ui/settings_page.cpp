@@ -5,19 +5,31 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 
 #include "platform/messages.h"
+#include "store/int_text.h"
 
 namespace bm {
 namespace {
 
+// Digits only (no sign, no separator, empty allowed), and no more than a trade leg holds: every
+// new trade starts from these numbers.
+class LegDigitsValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int&) const override {
+        for (const QChar c : text)
+            if (c < u'0' || c > u'9') return Invalid;
+        return text.isEmpty() || readInt32(text) ? Acceptable : Invalid;
+    }
+};
+
 QLineEdit* digitsBox(QWidget* parent) {
     auto* e = new QLineEdit(parent);
-    // Digits only: no sign, no separator; empty is allowed.
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    e->setValidator(new LegDigitsValidator(e));
     e->setMaximumWidth(80);
     return e;
 }

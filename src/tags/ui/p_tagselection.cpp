@@ -1,6 +1,7 @@
 #include "tags/ui/p_tagselection.h"
 
 #include <QShowEvent>
+#include <QSignalBlocker>
 
 #include "tags/tag_string.h"
 #include "widgets/guard.h"
@@ -16,7 +17,16 @@ TfrTagSelection::TfrTagSelection(TdbModule& dm, bm::JournalHost& host, QWidget* 
     btnFilter = new QPushButton(QStringLiteral("Filter"), this);
     btnClear = new QPushButton(QStringLiteral("Clear"), this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    layOutTagDialog(this, lists, btnFilter, btnClear, btnCancel);
+    lblFilterLine = new QLabel(this);
+    lblFilterLine->setObjectName(QStringLiteral("lblFilterLine"));
+    lblFilterLine->setWordWrap(true);
+    QFont bold = lblFilterLine->font();
+    bold.setBold(true);
+    lblFilterLine->setFont(bold);
+    layOutTagDialog(this, lists, btnFilter, btnClear, btnCancel, lblFilterLine);
+    // Picks in two lists join with AND: the line says so as they are made.
+    for (QListWidget* box : {lists->listBoxPos, lists->ListBoxNeu, lists->ListBoxNeg})
+        connect(box, &QListWidget::itemSelectionChanged, this, [this] { showFilterLine(); });
 
     connect(btnFilter, &QPushButton::clicked, this, [this] { bm::guard([this] { btnFilterClick(); }); });
     connect(btnClear, &QPushButton::clicked, this, [this] { bm::guard([this] { btnClearClick(); }); });
@@ -37,15 +47,25 @@ void TfrTagSelection::FormActivate() {
 
 void TfrTagSelection::SelectItemsFromCommaSeparatedString(const QString& tags) {
     const QStringList items = bm::readTagString(tags, true);
-    lists->deselectAll();
-    // A remembered tag that no list holds any more stays in force, but cannot be shown.
-    for (const QString& item : items) {
-        const QString tag = bm::trimControlCodes(item);
-        for (QListWidget* box : {lists->listBoxPos, lists->ListBoxNeu, lists->ListBoxNeg}) {
-            const int row = TagListBoxes::findEntry(box, tag);
-            if (row >= 0) box->item(row)->setSelected(true);
+    {
+        // One line for the whole choice, not one for every tag selected.
+        const QSignalBlocker pos(lists->listBoxPos), neu(lists->ListBoxNeu), neg(lists->ListBoxNeg);
+        lists->deselectAll();
+        // A remembered tag that no list holds any more stays in force, but cannot be shown.
+        for (const QString& item : items) {
+            const QString tag = bm::trimControlCodes(item);
+            for (QListWidget* box : {lists->listBoxPos, lists->ListBoxNeu, lists->ListBoxNeg}) {
+                const int row = TagListBoxes::findEntry(box, tag);
+                if (row >= 0) box->item(row)->setSelected(true);
+            }
         }
     }
+    showFilterLine();
+}
+
+void TfrTagSelection::showFilterLine() {
+    const QString line = bm::tagFilterLine(bm::writeTagString(lists->selectedTags()));
+    lblFilterLine->setText(line.isEmpty() ? QStringLiteral("No tags chosen: the list shows every day.") : line);
 }
 
 void TfrTagSelection::GenerateFilterString() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 
 #include "tags/ui/tag_list_boxes.h"
@@ -28,11 +29,14 @@ public:
     void btnClearClick();
     void btnCancelClick();
     void reject() override;  // the close box and Escape act as "Cancel"
+    // Shows under the lists the filter the current picks would apply.
+    void showFilterLine();
 
     TagListBoxes* lists = nullptr;
     QPushButton* btnFilter = nullptr;
     QPushButton* btnClear = nullptr;
     QPushButton* btnCancel = nullptr;
+    QLabel* lblFilterLine = nullptr;  // "Days carrying all of: ..."
 
 protected:
     void showEvent(QShowEvent* e) override;

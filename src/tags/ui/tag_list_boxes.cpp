@@ -81,7 +81,7 @@ int TagListBoxes::findEntry(const QListWidget* box, const QString& item) {
 }
 
 void layOutTagDialog(QDialog* dialog, TagListBoxes* lists, QPushButton* primary, QPushButton* clear,
-                     QPushButton* cancel) {
+                     QPushButton* cancel, QWidget* below) {
     primary->setDefault(true);
     clear->setAutoDefault(false);
     cancel->setAutoDefault(false);
@@ -92,5 +92,6 @@ void layOutTagDialog(QDialog* dialog, TagListBoxes* lists, QPushButton* primary,
     outer->setContentsMargins(12, 12, 12, 12);
     outer->setSpacing(10);
     outer->addWidget(lists, 1);
+    if (below) outer->addWidget(below);
     outer->addLayout(buttons);
 }

@@ -34,7 +34,7 @@ public:
     static int findEntry(const QListWidget* box, const QString& item);
 };
 
-// Lays out a tag dialog: the three lists above a row of its command buttons, the first of them
-// the default one.
+// Lays out a tag dialog: the three lists, `below` them (when given) a line of the dialog's own,
+// then a row of its command buttons, the first of them the default one.
 void layOutTagDialog(QDialog* dialog, TagListBoxes* lists, QPushButton* primary, QPushButton* clear,
-                     QPushButton* cancel);
+                     QPushButton* cancel, QWidget* below = nullptr);

@@ -268,12 +268,13 @@ TEST_F(ChartsUiTest, AddingAChartReadsNoStoredImage) {
     EXPECT_LT(pagesRead() - before, 100);  // the 4 MB image alone spans about 1000 pages
 }
 
+// Only "Save" keeps a new chart without an image; the close box and Escape act as "Cancel", so the
+// next "Add a new chart" starts from nothing and stores only what is typed then.
 TEST_F(ChartsUiTest, HowTheDialogEndsDecidesWhatANewChartLeaves) {
     struct Case {
-        const char* ending;  // "save", "cancel", "close box"
+        const char* ending;  // "save", "cancel", "close box", "escape"
         int rowsAdded;
-        bool stillEditing;
-    } cases[] = {{"save", 1, false}, {"cancel", 0, false}, {"close box", 0, true}};
+    } cases[] = {{"save", 1}, {"cancel", 0}, {"close box", 0}, {"escape", 0}};
     start();
     selectDay(day5);
     for (const auto& c : cases) {
@@ -285,18 +286,61 @@ TEST_F(ChartsUiTest, HowTheDialogEndsDecidesWhatANewChartLeaves) {
             if (QByteArray(c.ending) == "save") dlg().spBrtnSave->click();
             if (QByteArray(c.ending) == "cancel") dlg().spBtnCancel->click();
             if (QByteArray(c.ending) == "close box") dlg().close();
+            if (QByteArray(c.ending) == "escape") QTest::keyClick(dlg().dbeditChartName, Qt::Key_Escape);
         });
+        EXPECT_FALSE(dlg().isVisible());
         EXPECT_EQ(chartCount() - before, c.rowsAdded);
-        EXPECT_EQ(dm->qryChartImage.isEditing(), c.stillEditing);
+        EXPECT_FALSE(dm->qryChartImage.isEditing());
         if (c.rowsAdded) {
             EXPECT_TRUE(stored("DayChart", "Description = 'Without image'").isNull());
             EXPECT_TRUE(listedCharts().contains("Without image"));
         }
-        if (c.stillEditing) {
-            EXPECT_EQ(dlg().dbeditChartName->text(), "Without image");
-        }
-        dm->qryChartImage.cancel();
-        seed.exec("DELETE FROM DayCharts WHERE Description = 'Without image'");
+
+        // The next command asks for a name of its own and stores one chart: nothing left behind.
+        QString shownName;
+        runModal(
+            dlg(), [&] { main->chartCommands->spBtnNewChartClick(); },
+            [&] {
+                shownName = dlg().dbeditChartName->text();
+                QTest::keyClicks(dlg().dbeditChartName, "Next");
+                dlg().spBrtnSave->click();
+            });
+        EXPECT_EQ(shownName, "");
+        EXPECT_EQ(chartCount() - before, c.rowsAdded + 1);
+        EXPECT_EQ(chartCount("Description = 'Next'"), 1);
+        EXPECT_EQ(chartCount("Description IS NULL OR Description = ''"), 0);
+        seed.exec("DELETE FROM DayCharts WHERE Description IN ('Without image', 'Next')");
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// A rename abandoned by the close box or Escape is dropped, not stored by the next command.
+TEST_F(ChartsUiTest, AnAbandonedRenameIsNotStoredByTheNextCommand) {
+    start();
+    selectDay(day5);
+    for (const char* ending : {"close box", "escape"}) {
+        SCOPED_TRACE(ending);
+        const bool opened = runModal(
+            dlg(), [&] { clickChart("Opening range", true); },
+            [&] {
+                dlg().dbeditChartName->selectAll();
+                QTest::keyClicks(dlg().dbeditChartName, "Abandoned");
+                if (QByteArray(ending) == "close box")
+                    dlg().close();
+                else
+                    QTest::keyClick(dlg().dbeditChartName, Qt::Key_Escape);
+            });
+        ASSERT_TRUE(opened);
+        EXPECT_FALSE(dm->qryChartImage.isEditing());
+        runModal(
+            dlg(), [&] { main->chartCommands->spBtnNewChartClick(); },
+            [&] {
+                QTest::keyClicks(dlg().dbeditChartName, "Next");
+                dlg().spBrtnSave->click();
+            });
+        EXPECT_EQ(stored("Description", QStringLiteral("IdNoDayChart = %1").arg(pngChart)), "Opening range");
+        EXPECT_EQ(chartCount("Description = 'Abandoned'"), 0);
+        seed.exec("DELETE FROM DayCharts WHERE Description = 'Next'");
     }
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
 }

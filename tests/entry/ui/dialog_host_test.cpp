@@ -28,17 +28,19 @@ protected:
     int dayId = 0;
 };
 
-TEST_F(DialogHostTest, TheDayDialogOffersTheHostsAccountsAndAsksItToRebuildTheList) {
+TEST_F(DialogHostTest, TheDayDialogOffersTheHostsAccountsAndAsksItToShowTheSavedDay) {
     TfrNewTradeDay d(*dm, host);
     QStringList offered;
     runModal(d, [&] { d.openForNewDay(); }, [&] {
         for (int i = 0; i < d.cbAccount->count(); ++i) offered << d.cbAccount->itemText(i);
         d.cbAccount->setCurrentIndex(d.cbAccount->findText("Funded"));
+        d.dtpDate->setDate(QDate(2025, 4, 8));
         d.editDescription->setText("tuesday");
         d.btnSaveClick();
     });
     EXPECT_EQ(offered, QStringList({"All", "Funded"}));
-    EXPECT_EQ(host.calls, QStringList({"refreshDayList"}));
+    const int saved = stored("days", "IdNoDays", "Description = 'tuesday'").toInt();
+    EXPECT_EQ(host.calls, QStringList({QStringLiteral("showSavedDay:%1:2025-04-08").arg(saved)}));
     EXPECT_EQ(stored("days", "IdNoAccount", "Description = 'tuesday'").toInt(), 5);
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
 }

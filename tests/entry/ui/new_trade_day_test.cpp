@@ -3,6 +3,7 @@
 
 #include "app/app_setup.h"
 #include "entry_ui_fixture.h"
+#include "journal/ui/navigation_panel.h"
 #include "journal/ui/p_daynotes.h"
 #include "platform/profile.h"
 
@@ -133,11 +134,14 @@ TEST_F(NewTradeDayTest, TypedAccountTextCountsOnlyWhenItNamesAnEntry) {
     for (const auto& c : cases) {
         msgs.shown.clear();
         const int before = count("days");
+        bool open = false;
         runModal(d, [&] { main->spBtnNewDayClick(); }, [&] {
             d.cbAccount->setCurrentIndex(-1);
             d.cbAccount->lineEdit()->setText(c.typed);
             d.btnSaveClick();
+            open = d.isVisible();
         });
+        EXPECT_EQ(open, c.entryId < 0) << c.typed;
         if (c.entryId < 0) {
             EXPECT_EQ(count("days"), before) << c.typed;
             EXPECT_EQ(msgs.texts_of("information"), QStringList({"Please choose an account from the list."}))
@@ -228,6 +232,92 @@ TEST_F(NewTradeDayTest, AfterSavingTheListFollowsTheMainWindowsAccount) {
     EXPECT_EQ(main->cbAccount->currentText(), "Live");
     ASSERT_EQ(dm->qryDays.recordCount(), 1);
     EXPECT_EQ(dm->qryDays.asString("Description"), "live day");
+}
+
+// A new day starts on the account the main window shows, so the list it is saved into shows it.
+TEST_F(NewTradeDayTest, ANewDayStartsOnTheMainWindowsAccount) {
+    addDay(seed, QDate(2025, 3, 3), "seven", 0, 7);
+    start();
+    const struct {
+        const char* shown;
+        int account;
+    } cases[] = {{"Live", live}, {"Seven", 7}, {"All", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        main->cbAccount->setCurrentIndex(main->cbAccount->findText(c.shown));
+        main->cbAccountChange();
+        QString offered;
+        runModal(
+            *newDay, [&] { main->spBtnNewDayClick(); },
+            [&] {
+                offered = newDay->cbAccount->currentText();
+                QTest::keyClicks(newDay->editDescription, c.shown);
+                QTest::mouseClick(newDay->btnSave, Qt::LeftButton);
+            });
+        EXPECT_EQ(offered, c.shown);
+        const int id = newestDay();
+        EXPECT_EQ(dayRow(id)[6], c.account);
+        EXPECT_EQ(dm->qryDays.asInteger("IdNoDays"), id);
+        EXPECT_EQ(dm->qryDays.asString("Description"), c.shown);
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// After a save the list shows the month (range Month) or year (range Year) of the saved day and
+// makes that day the current one, for a new day and for a day whose date was changed.
+TEST_F(NewTradeDayTest, TheListMovesToTheSavedDayAndSelectsIt) {
+    const int march = addDay(seed, QDate(2025, 3, 4), "march");
+    addDay(seed, QDate(2024, 6, 20), "june");
+    addDay(seed, QDate(2023, 2, 20), "february");
+    start();
+    const struct {
+        const char* name;
+        int range;  // 0 Month, 1 Year, 2 All
+        bool edit;  // the day "march" opened by a double-click, else a new day
+        QDate date;
+        const char* month;
+        const char* year;
+        QStringList listed;
+    } cases[] = {
+        {"new day, month range", 0, false, QDate(2024, 11, 5), "November", "2024", {"saved"}},
+        {"new day, year range", 1, false, QDate(2023, 7, 1), "July", "2023", {"saved", "february"}},
+        {"new day, all days", 2, false, QDate(2020, 1, 2), "March", "2025", {}},
+        {"changed date, month range", 0, true, QDate(2024, 6, 3), "June", "2024", {"june", "saved"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed.exec("DELETE FROM days WHERE Description = 'saved'");
+        seed.exec(
+            "UPDATE days SET Date = '2025-03-04', DayNo = 4, MonthNo = 3, YearNo = 2025, Description = 'march' "
+            "WHERE IdNoDays = ?",
+            {march});
+        main->navigation->SelectedMonth = 3;
+        main->navigation->SelectedYear = 2025;
+        main->navigation->SetMonthLabel();
+        main->navigation->rbgDisplayRange->setItemIndex(c.range);
+        main->FilterDaysQuery();
+        if (c.edit) selectDay(march);
+        runModal(
+            *newDay, [&] { c.edit ? main->DBGrid1DblClick() : main->spBtnNewDayClick(); },
+            [&] {
+                newDay->dtpDate->setDate(c.date);
+                newDay->editDescription->setText("saved");
+                QTest::mouseClick(newDay->btnSave, Qt::LeftButton);
+            });
+        const int id = c.edit ? march : newestDay();
+        EXPECT_EQ(dm->qryDays.asInteger("IdNoDays"), id);
+        EXPECT_EQ(dm->qryDays.asString("Description"), "saved");
+        EXPECT_EQ(main->navigation->lblMonth->text(), c.month);
+        EXPECT_EQ(main->navigation->lblYear->text(), c.year);
+        if (!c.listed.isEmpty()) {
+            QStringList listed;
+            auto& days = dm->qryDays;
+            for (int r = 0; r < days.recordCount(); ++r)
+                listed << bm::DataSet::textOf(days.valueAt(r, days.fieldIndex("Description")));
+            EXPECT_EQ(listed, c.listed);
+        }
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
 }
 
 TEST_F(NewTradeDayTest, TheTemplateIsLoadedIntoANewDayOnlyWhenSwitchedOn) {

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "entry_ui_fixture.h"
+#include "store/trade_calc.h"
 
 namespace {
 
@@ -406,44 +407,110 @@ protected:
     int edited = 0;
 };
 
-TEST_F(EditTradeTest, SaveKeepsTheShownCostsAndResultEvenWhenStale) {
+TEST_F(EditTradeTest, TheDialogShowsTheTradeAsStoredUntilTyping) {
     TfrEditTrade& d = *editTrade;
     QString title;
     QStringList shown;
+    bool editing = true;
     runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
         title = d.windowTitle();
         shown << d.dbLookUpMarket->currentText() << d.dbLookUpSetup->currentText() << d.dbEditTotalCost->text()
               << d.dbEditResult->text() << (d.rbLong->isChecked() ? "Long" : "Short");
-        EXPECT_FALSE(dm->qryTrades.isEditing());  // editing starts with typing
-        type(d.dbEditTickRunner, "20");
+        editing = dm->qryTrades.isEditing();  // editing starts with typing
         QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
     });
     EXPECT_EQ(title, "Edit a trade - 3/5/2025");
     EXPECT_EQ(shown, QStringList({"ES", "Breakout", "1.86", "18.14", "Long"}));
+    EXPECT_FALSE(editing);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(trade("TicksRunner", edited), "20");
-    EXPECT_EQ(trade("SumFees", edited), "1.86");
-    EXPECT_EQ(trade("SumTotal", edited), "18.14");
-    EXPECT_DOUBLE_EQ(daySum(dayId), 28.14);
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
 }
 
-TEST_F(EditTradeTest, CalculatePostsAtOnceAndCancelKeepsIt) {
+// "Save" never stores figures that belong to other legs: it calculates first when the legs or the
+// market changed since the figures were shown, unless the trader typed the figures.
+TEST_F(EditTradeTest, SaveCalculatesWhenTheLegsChangedSinceTheFiguresWereShown) {
     TfrEditTrade& d = *editTrade;
-    QStringList afterCalc;
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* ticksRunner;
+        const char* fees;
+        const char* result;
+    } cases[] = {
+        // 2 x +4 and 1 x +20 on ES: 35.00 gained, 1.86 costs.
+        {"runner ticks changed", [&] { type(d.dbEditTickRunner, "20"); }, "20", "1.86", "33.14"},
+        {"contracts changed", [&] { type(d.dbEditContRunner, "0"); }, "8", "1.24", "8.76"},
+        {"market changed", [&] { chooseMarket(d.dbLookUpMarket, "HALF"); }, "8", "0.00", "8.00"},
+        {"changed after a calculation",
+         [&] {
+             QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
+             type(d.dbEditTickRunner, "20");
+         },
+         "20", "1.86", "33.14"},
+        {"only the remark changed: the stored figures stay", [&] { type(d.dbEditRemark, "late entry"); }, "8", "1.86",
+         "99.00"},
+        {"result typed by hand, then the legs",
+         [&] {
+             type(d.dbEditResult, "50");
+             type(d.dbEditTickRunner, "20");
+         },
+         "20", "1.86", "50.00"},
+        {"calculated, then the result typed by hand",
+         [&] {
+             type(d.dbEditTickRunner, "20");
+             QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
+             type(d.dbEditResult, "40");
+         },
+         "20", "1.86", "40.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A stored result that the stored legs do not give: one typed by hand or imported.
+        seed.exec(
+            "UPDATE trades SET TicksRunner = 8, ContRunner = 1, SumFees = 1.86, SumTotal = 99, Market = 'ES', "
+            "Description = NULL WHERE IdNoTrade = ?",
+            {edited});
+        dm->qryTrades.refresh();
+        runModal(
+            d, [&] { main->tradesPage->DBGrid2DblClick(); },
+            [&] {
+                c.act();
+                QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+            });
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(trade("TicksRunner", edited), c.ticksRunner);
+        EXPECT_EQ(bm::formatMoney(trade("SumFees", edited).toDouble()), c.fees);
+        EXPECT_EQ(bm::formatMoney(trade("SumTotal", edited).toDouble()), c.result);
+        EXPECT_DOUBLE_EQ(daySum(dayId), 10.0 + trade("SumTotal", edited).toDouble());
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// "Calculate" shows the figures; only "Save" stores them, so "Cancel" leaves the trade and the
+// day's sum exactly as they were before the dialog opened.
+TEST_F(EditTradeTest, CalculateShowsWithoutStoringAndCancelLeavesTheTradeAsItWas) {
+    TfrEditTrade& d = *editTrade;
+    QStringList afterCalc, reopened;
     runModal(d, [&] { main->tradesPage->DBGrid2DblClick(); }, [&] {
         type(d.dbEditTickRunner, "20");
         QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
         afterCalc << d.dbEditTotalCost->text() << d.dbEditResult->text() << (d.isVisible() ? "open" : "closed")
-                  << trade("SumTotal", edited) << QString::number(daySum(dayId))
-                  << QString::number(dm->qryTrades.asInteger("IdNoTrade") == edited);
+                  << trade("SumTotal", edited) << QString::number(daySum(dayId));
         type(d.dbEditRemark, "never stored");
         QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
     });
-    EXPECT_EQ(afterCalc, QStringList({"1.86", "33.14", "open", "33.14", "43.14", "1"}));
-    EXPECT_EQ(trade("SumTotal", edited), "33.14");
+    EXPECT_EQ(afterCalc, QStringList({"1.86", "33.14", "open", "18.14", "28.14"}));
+    EXPECT_EQ(trade("SumTotal", edited), "18.14");
+    EXPECT_EQ(trade("TicksRunner", edited), "8");
     EXPECT_EQ(trade("Description", edited), "");
+    EXPECT_DOUBLE_EQ(daySum(dayId), 28.14);
     EXPECT_FALSE(dm->qryTrades.isEditing());
+    EXPECT_EQ(dm->qryTrades.asInteger("IdNoTrade"), edited);
+    runModal(
+        d, [&] { main->tradesPage->DBGrid2DblClick(); },
+        [&] { reopened << d.dbEditTickRunner->text() << d.dbEditResult->text(); });
+    EXPECT_EQ(reopened, QStringList({"8", "18.14"}));
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
 }
 
 TEST_F(EditTradeTest, AResultTypedByHandIsStoredAndCounted) {
@@ -498,14 +565,14 @@ TEST_F(EditTradeTest, CalculateAndSaveGiveALegTextTheSameVerdict) {
             msgs.shown.clear();
             type(d.dbEditContScalp, c.text);
             QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
-            calc << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
+            calc << msgs.texts_of("error").join('|') << trade("ContScalp", edited) << d.dbEditContScalp->text();
             msgs.shown.clear();
             type(d.dbEditContScalp, c.text);
             QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
             save << msgs.texts_of("error").join('|') << trade("ContScalp", edited);
             if (d.isVisible()) QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
         });
-        EXPECT_EQ(calc, QStringList({c.error, c.stored}));
+        EXPECT_EQ(calc, QStringList({c.error, "2", c.text}));  // shown, not stored
         EXPECT_EQ(save, QStringList({c.error, c.stored}));
     }
 }

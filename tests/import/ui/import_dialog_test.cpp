@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include "import/ui/p_import.h"
@@ -81,14 +82,34 @@ TEST_F(ImportDialogTest, StartSequenceQuestionsAndMessages) {
         QPushButton* TfrImport::*button;
         bool chooseFile, fileExists, answer;
         QStringList shown;
+        bool folder = false;  // the chosen name is a folder's
     };
     const Case cases[] = {
-        {"no file", &TfrImport::SpeedButton4, false, false, true,
+        {"no file",
+         &TfrImport::SpeedButton4,
+         false,
+         false,
+         true,
          {"information: You must select an import file first"}},
-        {"answered No", &TfrImport::SpeedButton5, true, true, false,
+        {"answered No",
+         &TfrImport::SpeedButton5,
+         true,
+         true,
+         false,
          {"yesno: Rithmic: Do you want to start importing the file?"}},
-        {"file gone", &TfrImport::SpeedButton2, true, false, true,
+        {"file gone",
+         &TfrImport::SpeedButton2,
+         true,
+         false,
+         true,
          {"yesno: Ninjatrader: Do you want to start importing the file?", "warning: File does not exists"}},
+        {"folder",
+         &TfrImport::SpeedButton4,
+         true,
+         false,
+         true,
+         {"yesno: Tradovate: Do you want to start importing the file?", "warning: File does not exists"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +120,7 @@ TEST_F(ImportDialogTest, StartSequenceQuestionsAndMessages) {
             msgs.texts = {docs.file("t.csv")};
             dlg->SpeedButton3->click();
             if (!c.fileExists) QFile::remove(docs.file("t.csv"));
+            if (c.folder) ASSERT_TRUE(QDir().mkpath(docs.file("t.csv")));
             msgs.shown.clear();
         }
         msgs.answers = {c.answer};
@@ -127,7 +149,8 @@ TEST_F(ImportDialogTest, ImportRunsIntoTheSelectedAccountAndCannotBeReentered) {
         void warning(const QString& t) override { inner.warning(t); }
         void plain(const QString& t) override { inner.plain(t); }
         bool confirmYesNo(const QString& t) override { return inner.confirmYesNo(t); }
-        bool confirmOkCancel(const QString& t) override {
+        bool confirmOkCancel(const QString& t) override { return inner.confirmOkCancel(t); }
+        bool warningOkCancel(const QString& t) override {
             // The missing-market question comes in the middle of the run.
             seen << QStringLiteral("running=%1 busy=%2 start=%3 close=%4 file=%5")
                         .arg(dlg.running())
@@ -139,7 +162,7 @@ TEST_F(ImportDialogTest, ImportRunsIntoTheSelectedAccountAndCannotBeReentered) {
             dlg.close();
             dlg.reject();
             seen << QStringLiteral("visible=%1").arg(dlg.isVisible());
-            return inner.confirmOkCancel(t);
+            return inner.warningOkCancel(t);
         }
         bool taskDialogYesNo(const bm::TaskDialogSpec& s) override { return inner.taskDialogYesNo(s); }
         std::optional<QString> inputText(const QString& c, const QString& p, const QString& v) override {
@@ -158,7 +181,7 @@ TEST_F(ImportDialogTest, ImportRunsIntoTheSelectedAccountAndCannotBeReentered) {
 
     EXPECT_EQ(during.seen, QStringList({"running=1 busy=1 start=0 close=0 file=0", "visible=1"}));
     EXPECT_EQ(msgs.all(), QStringList({"yesno: Ninjatrader: Do you want to start importing the file?",
-                                       "okcancel: XYZ was not found. Number of ticks cannot be calculated\r\n"
+                                       "warnokcancel: XYZ was not found. Number of ticks cannot be calculated\r\n"
                                        "Do you want to continue import?",
                                        "information: Import complete\n2 trades stored\nDays: 1 created, 0 added "
                                        "to\nDate: 2/27/2025\nAccount: Sim101\nTotal: 15.00"}));

@@ -172,6 +172,76 @@ TEST_F(DayNotesTest, ClosingTheDayListDropsAnUnsavedNote) {
     EXPECT_EQ(noteText(storedNote(day1)), "Stored note");
 }
 
+// Closing the window stores the typed note as a move to another day would.
+TEST_F(DayNotesTest, ClosingTheWindowWritesTheTypedNote) {
+    w->show();
+    selectDay(day2);
+    typeIntoNote("Evening review");
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(dm->qryDays.isActive());
+    EXPECT_EQ(noteText(storedNote(day2)), "Evening review");
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
+// A note that cannot be written at closing is not dropped in silence: the error is shown and the
+// trader chooses. No keeps the window, the journal and the note; Yes closes without it.
+TEST_F(DayNotesTest, AFailedWriteAtClosingAsksWhetherToCloseAnyway) {
+    const QString question =
+        "question: The changes to the current day could not be saved. Close Brindlemark anyway and lose them?";
+    w->show();
+    selectDay(day2);
+    typeIntoNote("cannot be stored");
+    db.exec("CREATE TRIGGER locked BEFORE UPDATE ON days BEGIN SELECT RAISE(ABORT, 'days are locked'); END");
+
+    msgs.answers = {false};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(dm->qryDays.isActive());
+    EXPECT_TRUE(dm->qryDays.isEditing());
+    EXPECT_EQ(page->DBRichEdit1->toPlainText(), "cannot be stored");
+    EXPECT_EQ(msgs.all(), QStringList({"error: days are locked", question}));
+
+    msgs.shown.clear();
+    msgs.answers = {true};
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(dm->qryDays.isActive());
+    EXPECT_EQ(msgs.all(), QStringList({"error: days are locked", question}));
+    db.exec("DROP TRIGGER locked");
+    EXPECT_TRUE(storedNote(day2).isEmpty());
+}
+
+// Ctrl+S is the toolbar's save, from the note and from the day list alike; the save button is lit
+// only while the note holds changes not yet written.
+TEST_F(DayNotesTest, CtrlSSavesTheNoteAndTheSaveButtonShowsUnsavedChanges) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    selectDay(day2);
+    EXPECT_FALSE(page->Action3->isEnabled());
+    const struct {
+        const char* from;
+        QWidget* focus;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"the note", page->DBRichEdit1, "Held the plan", "Held the plan"},
+        {"the day list", w->DBGrid1, ", sized down", "Held the plan, sized down"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        typeIntoNote(c.typed);
+        EXPECT_TRUE(page->Action3->isEnabled());
+        c.focus->setFocus();
+        QTest::keyClick(c.focus, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(dm->qryDays.isEditing());
+        EXPECT_FALSE(page->Action3->isEnabled());
+        EXPECT_EQ(noteText(storedNote(day2)), c.stored);
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
 TEST_F(DayNotesTest, SaveWritesTheDayAtOnce) {
     selectDay(day2);
     typeIntoNote("Saved by the button");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QChartView>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QProgressBar>
@@ -190,6 +192,79 @@ TEST(StatisticsPage, ARunWithoutTradesLeavesThePieEmptyAndNoSecondRunStartsInsid
     page.GenerateStats();
     EXPECT_EQ(page.result().days, 0);
     EXPECT_EQ(page.result().line.size(), 1u);
+}
+
+// Figures of other days are never shown beside the list: any change of the day list takes them
+// down and says so until "Generate" runs again on the days listed.
+TEST(StatisticsPage, AnyChangeOfTheDayListTakesTheFiguresDownUntilGenerate) {
+    TodayOverride today(QDate(2024, 3, 20));
+    bmtest::TempDocuments docs;
+    bmtest::ScriptedMessages msgs;
+    fill(docs);
+    {
+        bm::Database db;
+        db.setPath(docs.file("SQBrindlemark.db"));
+        db.exec("UPDATE days SET Tags = 'Trend' WHERE Description IN ('one', 'three')");
+    }
+    TdbModule dm;
+    TFormMain w(dm);
+    w.FormCreate();
+    TStatisticsPage& page = *w.statistics;
+    w.PageControl1->setCurrentWidget(w.tsStatistics);
+    const auto staleShown = [&] {
+        auto* line = qobject_cast<QLineSeries*>(page.ChartTotalSum->chart()->series().value(0));
+        auto* pie = qobject_cast<QPieSeries*>(page.ChartWinRate->chart()->series().value(0));
+        return page.stale() && page.lblStale->isVisibleTo(&page) && page.result().days == 0 &&
+               page.KeyFigures->rowCount() == 0 && (!line || line->count() == 0) && (!pie || pie->count() == 0) &&
+               page.ChartTotalSum->chart()->axes().isEmpty() && page.ChartSetups->chart()->axes().isEmpty();
+    };
+    EXPECT_EQ(page.lblStale->text(), "Press Generate for the days listed");
+    EXPECT_TRUE(staleShown());  // nothing generated yet
+
+    const int sim = w.cbAccount->findText("Sim");
+    ASSERT_GT(sim, 0);
+    const struct {
+        const char* change;
+        std::function<void()> act;
+        int days;  // what "Generate" then counts
+    } steps[] = {
+        {"account",
+         [&] {
+             w.cbAccount->setCurrentIndex(sim);
+             w.cbAccountChange();
+         },
+         2},
+        {"range", [&] { w.navigation->rbgDisplayRange->button(1)->click(); }, 2},
+        {"tag filter", [&] { w.applyTagFilter("Trend"); }, 2},
+        {"tag filter off", [&] { w.navigation->rbgTags->button(1)->click(); }, 2},
+        {"month",
+         [&] {
+             w.navigation->rbgDisplayRange->button(0)->click();
+             w.navigation->sbMonthNext->click();
+         },
+         0},
+        {"a day's trades", [&] { w.daySumChanged(); }, 0},
+        {"all accounts",
+         [&] {
+             w.cbAccount->setCurrentIndex(0);
+             w.cbAccountChange();
+             w.navigation->sbMonthPrior->click();
+         },
+         3},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.change);
+        page.SpeedButton1->click();
+        ASSERT_FALSE(page.stale());
+        EXPECT_FALSE(page.lblStale->isVisibleTo(&page));
+        s.act();
+        EXPECT_TRUE(staleShown());
+        page.SpeedButton1->click();
+        EXPECT_FALSE(page.stale());
+        EXPECT_EQ(page.result().days, s.days);
+    }
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+    w.FormClose();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "settings/ui/maintenance_page.h"
 #include "settings/ui/p_about.h"
 #include "settings_ui_fixture.h"
+#include "support/scoped_overrides.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(AccountsPageTest, DeleteAsksTwiceThenTakesTheAccountsDaysTradesAndCharts)
         page().DeleteAccountClick();  // Yes, Yes
     });
     EXPECT_EQ(afterNo, std::vector<int>({2, 4}));
-    EXPECT_EQ(msgs.texts_of("yesno"),
+    EXPECT_EQ(msgs.texts_of("question"),
               QStringList({"Do you want to delete the account", "Do you want to delete the account",
                            "Are you sure? All days, trades and charts linked to this account will be deleted too.",
                            "Do you want to delete the account",
@@ -105,6 +106,43 @@ TEST_F(AccountsPageTest, DeleteAsksTwiceThenTakesTheAccountsDaysTradesAndCharts)
     EXPECT_EQ(dm->qryAccounts.recordCount(), 1);
     // The main window was told at once, and again when the dialog closed.
     EXPECT_EQ(host.calls, QStringList({"accountsChanged", "settingsChanged", "accountsChanged"}));
+}
+
+// A row the journal refuses is reported and dropped, never left in editing for a later command to
+// store by the way: the grid shows what the journal holds.
+TEST_F(AccountsPageTest, ARefusedAccountIsReportedAndNotLeftInEditing) {
+    const int sim = addAccount(seed, "Sim");
+    seed.exec("CREATE TRIGGER no_new BEFORE INSERT ON Accounts BEGIN SELECT RAISE(ABORT, 'accounts are locked'); END");
+    seed.exec(
+        "CREATE TRIGGER no_change BEFORE UPDATE ON Accounts BEGIN SELECT RAISE(ABORT, 'accounts are locked'); "
+        "END");
+    start();
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } commands[] = {
+        {"add", [&] { QTest::mouseClick(page().btnAddAccount, Qt::LeftButton); }},
+        {"rename", [&] { Q_EMIT page().gridAccounts->doubleClicked(page().gridAccounts->currentIndex()); }},
+        {"activation", [&] { QTest::mouseClick(page().btnActivation, Qt::LeftButton); }},
+    };
+    msgs.texts = {QString("Live"), QString("Renamed")};
+    open([&] {
+        dlg->showPage(TFrSettings::pgAccounts);
+        for (const auto& c : commands) {
+            SCOPED_TRACE(c.command);
+            msgs.shown.clear();
+            select("Sim");
+            c.run();
+            EXPECT_EQ(msgs.texts_of("error"), QStringList({"accounts are locked"}));
+            EXPECT_FALSE(dm->qryAccounts.isEditing());
+            EXPECT_EQ(dm->qryAccounts.recordCount(), 1);
+            EXPECT_EQ(dm->qryAccounts.asString("Description"), "Sim");
+            EXPECT_EQ(dm->qryAccounts.asInteger("isActive"), 1);
+        }
+    });
+    EXPECT_EQ(countRows(dm->conBrindlemark, "Accounts"), 1);
+    EXPECT_EQ(stored(sim, "Description"), "Sim");
+    EXPECT_EQ(stored(sim, "isActive").toInt(), 1);
 }
 
 TEST_F(AccountsPageTest, WithoutAccountsTheCommandsDoNothing) {
@@ -199,6 +237,24 @@ TEST(AboutBox, ShowsTheVersionMadeAtStartUp) {
         EXPECT_EQ(about.windowTitle(), "About");
         EXPECT_EQ(about.lblVersion->text(), QStringLiteral("Version : ") + version);
         about.hide();
+    }
+}
+
+TEST(AboutBox, TheContactLineNamesTheLicenceAndOnlyAConfiguredContact) {
+    const QString licence = "Free software under the GNU General Public License, version 3 or later";
+    const struct {
+        const char* contact;
+        QString line;
+    } cases[] = {
+        {"", licence},
+        {"support@example.org", "Contact and downloads: support@example.org\n" + licence},
+    };
+    for (const auto& c : cases) {
+        bmtest::ScopedBuildAddresses build({{}, {}, c.contact});
+        FakeHost host;
+        TfrAbout about(host);
+        EXPECT_EQ(about.lblContact->text(), c.line);
+        EXPECT_EQ(about.lblContact->textFormat(), Qt::PlainText);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "settings/ui/settings_page.h"
 #include "settings/ui/tags_page.h"
 #include "settings_ui_fixture.h"
+#include "store/int_text.h"
 
 namespace {
 
@@ -55,6 +56,36 @@ TEST_F(SettingsPageTest, OpensWithTheDefaultsAndSavesWhatWasChanged) {
     EXPECT_EQ(iniEntry(docs.home(), "ColorLoose"), "$00E6E1FD");
     EXPECT_EQ(docs.read("pos.tag"), "Patience\r\n");  // the tag lists are not saved here
     EXPECT_EQ(host.calls, QStringList({"settingsChanged", "accountsChanged"}));
+}
+
+// The four numbers start every new trade's legs: a box takes no more than a leg holds.
+TEST_F(SettingsPageTest, NumberBoxesHoldNoMoreThanATradeLeg) {
+    start();
+    bm::TSettingsPage& p = *dlg->pageSettings;
+    const struct {
+        QLineEdit* box;
+        const char* key;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {p.editContractScalp, "ContractScalp", "99999999999", "999999999"},
+        {p.editContractRunner, "ContractRunner", "2147483647", "2147483647"},
+        {p.editTargetScalp, "TargetScalp", "2147483648", "214748364"},
+        {p.editTargetRunner, "TargetRunner", "30000000000", "300000000"},
+    };
+    EXPECT_TRUE(open([&] {
+        for (const auto& c : cases) {
+            c.box->clear();
+            QTest::keyClicks(c.box, c.typed);
+        }
+        QTest::mouseClick(p.btnSave, Qt::LeftButton);
+    }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString stored = iniEntry(docs.home(), c.key);
+        EXPECT_EQ(stored, c.kept);
+        EXPECT_TRUE(bm::readInt32(stored).has_value());
+    }
 }
 
 TEST_F(SettingsPageTest, ResetAsksAndWritesNothingUntilSave) {
@@ -120,6 +151,27 @@ TEST_F(TagsPageTest, ListsLoadWithoutBlankLinesSortedAndSaveAsEdited) {
     EXPECT_EQ(docs.read("neu.tag"), "Alpha\r\nzeta\r\n");
     EXPECT_EQ(docs.read("neg.tag"), "FOMO\r\n");
     EXPECT_FALSE(QFile::exists(docs.file("settings.ini")));  // the settings are not saved here
+}
+
+// A list a Linux editor wrote (UTF-8, no mark) is saved as UTF-8 again, not in the code page.
+TEST_F(TagsPageTest, AListInUtf8WithoutAMarkIsSavedInUtf8) {
+    docs.write("pos.tag",
+               "\xC3\x9C"
+               "berzeugt\r\n");
+    docs.write("neu.tag", "");
+    docs.write("neg.tag", "FOMO\r\n");
+    start();
+    bm::TTagsPage& t = *dlg->pageTags;
+    msgs.texts = {QString("Café")};
+    open([&] {
+        dlg->showPage(TFrSettings::pgTags);
+        QTest::mouseClick(t.btnAdd[0], Qt::LeftButton);
+        QTest::mouseClick(t.btnSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(msgs.texts_of("error"), QStringList());
+    EXPECT_EQ(docs.read("pos.tag"),
+              "Caf\xC3\xA9\r\n\xC3\x9C"
+              "berzeugt\r\n");
 }
 
 TEST_F(TagsPageTest, AnUnreadableOrUnwritableListIsReportedAndTheDialogStaysOpen) {

@@ -123,4 +123,38 @@ TEST_F(TagSelectionTest, RememberedTagsAreMatchedWithoutRegardToCaseAndUnknownOn
     EXPECT_EQ(neutral, (QStringList{"News", "Überzeugt", "B"}));
 }
 
+// The dialog reopens with its last choice in all three lists; a tag clicked in another list
+// joins it with AND. The line under the lists says, as the picks change, what "Filter" will apply.
+TEST_F(TagSelectionTest, TheLineUnderTheListsSaysWhatTheFilterWillApply) {
+    dialog->FSQLString = "FOMO";
+    QStringList lines;
+    const auto line = [&] { lines << dialog->lblFilterLine->text(); };
+    ASSERT_TRUE(runModal(*dialog, [&] {
+        EXPECT_TRUE(dialog->lblFilterLine->isVisible());
+        line();
+        ctrlClick(dialog->lists->ListBoxNeu, 0);  // News
+        line();
+        ctrlClick(dialog->lists->listBoxPos, 0);  // Good entry
+        line();
+        ctrlClick(dialog->lists->ListBoxNeg, 0);  // FOMO off again
+        line();
+        QTest::mouseClick(dialog->btnClear, Qt::LeftButton);
+        line();
+        ctrlClick(dialog->lists->ListBoxNeg, 1);  // Late
+        line();
+        QTest::mouseClick(dialog->btnFilter, Qt::LeftButton);
+    }));
+    EXPECT_EQ(lines,
+              QStringList({"Days carrying: FOMO", "Days carrying all of: News, FOMO",
+                           "Days carrying all of: Good entry, News, FOMO", "Days carrying all of: Good entry, News",
+                           "No tags chosen: the list shows every day.", "Days carrying: Late"}));
+    EXPECT_EQ(host.state.tagFilterText, "Late");
+
+    // Opened again: the line stands for the remembered choice at once.
+    QString reopened;
+    ASSERT_TRUE(runModal(*dialog, [&] { reopened = dialog->lblFilterLine->text(); }));
+    EXPECT_EQ(reopened, "Days carrying: Late");
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
+}
+
 }  // namespace
