@@ -356,6 +356,20 @@ Case measureImport(Bench& b) {
     return c;
 }
 
+// The same 10,000 lines imported again: the run that finds every one of them in the journal,
+// beside the same lines parsed and inserted in one transaction.
+Case measureImportAgain(Bench& b) {
+    const bench::ImportFigures f = bench::measureImportDuplicates(b.window().dm().conBrindlemark, b.runs);
+    if (!f.failure.isEmpty()) fatal(QStringLiteral("import_nt8_again: ") + f.failure);
+    Case c(QStringLiteral("import_nt8_again"));
+    c.ours = f.oursMs;
+    c.limit = f.limitMs;
+    c.goal = QStringLiteral("<= 2x");
+    c.met = c.ours <= 2 * c.limit;
+    c.detail = QStringLiteral("%1 duplicates found, none written").arg(withCommas(f.trades));
+    return c;
+}
+
 // The program's own peak over range All and a statistics run. The limits of the cases above read
 // every row into one list of their own; that memory is handed back first and the peak starts again
 // from what the window holds, so it is not counted as the program's.
@@ -392,6 +406,7 @@ const CaseDef kCases[] = {
     {"range_all", measureRangeAll, nullptr},
     {"stats_all", measureStatsAll, nullptr},
     {"import_nt8", measureImport, nullptr},
+    {"import_nt8_again", measureImportAgain, nullptr},
     {"peak_rss", peakRss, nullptr},
 };
 

@@ -13,6 +13,7 @@
 #include "import/text_lines.h"
 #include "platform/error.h"
 #include "store/database.h"
+#include "store/import_history_schema.h"
 
 namespace bench {
 
@@ -45,7 +46,8 @@ qint64 count(bm::Database& db, const char* sql) {
 }
 
 // Twenty trades a weekday from January 2025 on, in the European shape (";" and decimal commas).
-void writeExport(const QString& path) {
+// The platform's account column tells one export's trades from another's.
+void writeExport(const QString& path, const QString& platformAccount = QStringLiteral("Sim101")) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return;
     f.write(
@@ -61,7 +63,7 @@ void writeExport(const QString& path) {
         const double entry = 4500.25 + (i % 40) * 0.25;
         const QString line =
             QStringLiteral(
-                "%1;MES 03-25;Sim101;;%2;%3;%4;%5;%6 10:%7:04;%6 10:%7:59;Entry;Exit;%8 $;0 $;0,62 $;0 $;0 $;0 "
+                "%1;MES 03-25;%9;;%2;%3;%4;%5;%6 10:%7:04;%6 10:%7:59;Entry;Exit;%8 $;0 $;0,62 $;0 $;0 $;0 "
                 "$;3;\r\n")
                 .arg(i + 1)
                 .arg(i % 2 ? QStringLiteral("Long") : QStringLiteral("Short"))
@@ -70,7 +72,8 @@ void writeExport(const QString& path) {
                 .arg(QString::number(entry + (i % 2 ? ticks : -ticks) * 0.25, 'f', 2).replace('.', ','))
                 .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
                 .arg(i % 60, 2, 10, QLatin1Char('0'))
-                .arg(QString::number(ticks * 1.25 * (1 + i % 3), 'f', 2).replace('.', ','));
+                .arg(QString::number(ticks * 1.25 * (1 + i % 3), 'f', 2).replace('.', ','))
+                .arg(platformAccount);
         f.write(line.toUtf8());
     }
 }
@@ -128,6 +131,8 @@ public:
         : db_(db),
           maxTrade_(count(db, "SELECT IFNULL(MAX(IdNoTrade), 0) FROM trades")),
           maxDay_(count(db, "SELECT IFNULL(MAX(IdNoDays), 0) FROM days")) {
+        bm::createImportHistorySchema(db_);
+        maxRun_ = count(db_, "SELECT IFNULL(MAX(IdNoImportRun), 0) FROM ImportRuns");
         db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.bench_day_sums"));
         db_.exec(QStringLiteral("CREATE TEMP TABLE bench_day_sums AS SELECT IdNoDays, SumTrades FROM days"));
     }
@@ -136,6 +141,9 @@ public:
             bm::Database::Transaction tx(db_);
             db_.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxTrade_});
             db_.exec(QStringLiteral("DELETE FROM days WHERE IdNoDays > ?"), {maxDay_});
+            db_.exec(QStringLiteral("DELETE FROM ImportedTrades WHERE IdNoImportRun > ?"), {maxRun_});
+            db_.exec(QStringLiteral("DELETE FROM ImportRunDays WHERE IdNoImportRun > ?"), {maxRun_});
+            db_.exec(QStringLiteral("DELETE FROM ImportRuns WHERE IdNoImportRun > ?"), {maxRun_});
             db_.exec(
                 QStringLiteral("UPDATE days SET SumTrades = (SELECT b.SumTrades FROM temp.bench_day_sums b "
                                "WHERE b.IdNoDays = days.IdNoDays) WHERE SumTrades IS NOT (SELECT b.SumTrades "
@@ -151,7 +159,7 @@ public:
 
 private:
     bm::Database& db_;
-    qint64 maxTrade_, maxDay_;
+    qint64 maxTrade_, maxDay_, maxRun_ = 0;
 };
 
 }  // namespace
@@ -161,10 +169,12 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
     const JournalRestore restore(db);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/trades.csv");
-    writeExport(path);
     const qint64 account = count(db, "SELECT IFNULL(MIN(IdNoAccount), 0) FROM Accounts");
     std::vector<double> ours, limit;
     for (int i = 0; i <= runs; ++i) {
+        // Each run a new export of the account, as a trader imports each day's: the look-up for
+        // trades already in the journal runs, and finds none.
+        writeExport(path, QStringLiteral("Sim%1").arg(101 + i));
         const qint64 before = count(db, "SELECT COUNT(*) FROM trades");
         QuietSink sink;
         foldLog(db);
@@ -187,6 +197,48 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
             r.failure = QStringLiteral("the limit read %1 of %2 trades").arg(got).arg(kTrades);
             return r;
         }
+        if (i == 0) continue;  // warm-up
+        ours.push_back(o);
+        limit.push_back(l);
+    }
+    r.oursMs = median(ours);
+    r.limitMs = median(limit);
+    r.trades = kTrades;
+    return r;
+}
+
+ImportFigures measureImportDuplicates(bm::Database& db, int runs) {
+    ImportFigures r;
+    const JournalRestore restore(db);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/trades.csv");
+    writeExport(path, QStringLiteral("Again"));
+    const qint64 account = count(db, "SELECT IFNULL(MIN(IdNoAccount), 0) FROM Accounts");
+    bm::imp::ImportOptions options;
+    options.dateFormat = QStringLiteral("DD.MM.YYYY");
+    options.account = int(account);
+    QuietSink first;
+    bm::imp::runImport(bm::imp::Platform::NinjaTrader, path, options, db, first);
+    if (!first.shown.isEmpty()) {
+        r.failure = QStringLiteral("the first import showed: %1").arg(first.shown);
+        return r;
+    }
+    // The same file again: every trade is found, none is written (the trader's No).
+    options.duplicates = bm::imp::Duplicates::Skip;
+    std::vector<double> ours, limit;
+    for (int i = 0; i <= runs; ++i) {
+        const qint64 before = count(db, "SELECT COUNT(*) FROM trades");
+        QuietSink sink;
+        foldLog(db);
+        const double o = timeMs([&] { bm::imp::runImport(bm::imp::Platform::NinjaTrader, path, options, db, sink); });
+        if (!sink.shown.isEmpty() || count(db, "SELECT COUNT(*) FROM trades") != before) {
+            r.failure = QStringLiteral("the second import wrote trades or showed: %1").arg(sink.shown);
+            return r;
+        }
+        const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");
+        foldLog(db);
+        const double l = timeMs([&] { parseAndInsert(db, path, 1); });
+        db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (i == 0) continue;  // warm-up
         ours.push_back(o);
         limit.push_back(l);

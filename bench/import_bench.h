@@ -18,5 +18,8 @@ struct ImportFigures {
 };
 
 ImportFigures measureImportNt8(bm::Database& db, int runs);
+// The same 10,000 lines imported a second time: the time of the run that finds all of them in the
+// journal and, told to leave them out, writes none.
+ImportFigures measureImportDuplicates(bm::Database& db, int runs);
 
 }  // namespace bench

@@ -23,6 +23,7 @@
 #include "import/ui/p_import.h"
 #include "journal/ui/navigation_panel.h"
 #include "journal/ui/statistics_page.h"
+#include "import/ui/import_history_page.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -49,6 +50,51 @@ bool save(QWidget* w, const QString& outDir, const QString& name) {
     const bool ok = w->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
+}
+
+// Small exports of the platforms, dated in the demo's last weeks.
+void writeDemoExports(const QString& nt8, const QString& tradovate, const QString& european) {
+    const QDate d = QDate::currentDate().addDays(-3);
+    const QString us = d.toString(QStringLiteral("M/d/yyyy"));
+    QByteArray a =
+        "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry time,Exit "
+        "time,Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,Bars,\r\n";
+    const char* const rows[] = {
+        "1,MES 03-25,Sim101,,Long,2,5610.25,5612.50,%1 9:31:04 AM,%1 9:35:10 AM,Entry,Exit,$22.50,$22.50,$1.24,$5.00,"
+        "$30.00,$7.50,4,",
+        "2,MES 03-25,Sim101,,Short,1,5615.00,5616.25,%1 9:52:40 AM,%1 9:58:02 AM,Entry,Exit,($6.25),$16.25,$0.62,"
+        "$8.75,$2.50,$8.75,6,",
+        "3,MNQ 03-25,Sim101,,Long,3,19870.50,19882.75,%1 10:14:11 AM,%1 10:31:45 AM,Entry,Exit,$73.50,$89.75,$1.86,"
+        "$12.00,$90.00,$16.50,17,",
+        "4,MES 03-25,Sim101,,Long,1,5620.75,5623.25,%1 11:02:09 AM,%1 11:09:30 AM,Entry,Exit,$12.50,$102.25,$0.62,"
+        "$1.25,$15.00,$2.50,7,",
+    };
+    for (const char* r : rows) a += QString::fromLatin1(r).arg(us).toUtf8() + "\r\n";
+    QByteArray t =
+        "symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,sellPrice,pnl,"
+        "boughtTimestamp,soldTimestamp,duration\r\n";
+    const QString md = d.addDays(1).toString(QStringLiteral("MM/dd/yyyy"));
+    const char* const fills[] = {
+        "MESH5,-2,0,0.25,4101,4102,2,5601.25,5603.00,$17.50,%1 09:40:12,%1 09:44:51,4min 39sec",
+        "MESH5,-2,0,0.25,4104,4103,1,5599.50,5604.25,$23.75,%1 10:21:33,%1 10:02:18,19min 15sec",
+        "MNQH5,-2,0,0.25,4105,4106,1,19850.00,19841.25,$(17.50),%1 13:05:07,%1 13:11:40,6min 33sec",
+        "MESH5,-2,0,0.25,4107,4108,4,5588.00,5595.75,\"$1,550.00\",%1 14:30:00,%1 15:02:10,32min 10sec",
+    };
+    for (const char* f : fills) t += QString::fromLatin1(f).arg(md).toUtf8() + "\r\n";
+    // Day and month swapped by a wrong choice: the run stops where a day above 12 shows it.
+    QByteArray e =
+        "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;"
+        "Exit time;Entry name;Exit name;Profit;Cum. net profit;Commission\r\n";
+    const QDate e1(d.year(), 1, 12), e2(d.year(), 1, 13);
+    e += QStringLiteral(
+             "1;MES 03-25;Sim101;;Long;1;5600,25;5601,50;%1 09:31:04;%1 09:35:10;E;X;6,25 $;6,25 $;0,62 $\r\n"
+             "2;MES 03-25;Sim101;;Short;1;5601,50;5600,25;%2 09:31:04;%2 09:35:10;E;X;6,25 $;12,50 $;0,62 $\r\n")
+             .arg(e1.toString(QStringLiteral("dd/MM/yyyy")), e2.toString(QStringLiteral("dd/MM/yyyy")))
+             .toUtf8();
+    for (const auto& [path, bytes] : {std::pair(nt8, a), std::pair(tradovate, t), std::pair(european, e)}) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    }
 }
 
 }  // namespace
@@ -212,6 +258,34 @@ int main(int argc, char** argv) {
     windows->import->show();
     windows->import->editFilePath->setText(QDir(docs.path()).filePath(QStringLiteral("NinjaTrader 8/trades.csv")));
     ok &= save(windows->import.get(), outDir, "TfrImport");
+
+    // Three runs on the page "History": one completed, one with a trade deleted since, one
+    // stopped at a wrong date format; then the question a second import of the first file asks.
+    const QString nt8 = docs.path() + QStringLiteral("/NinjaTrader Grid.csv");
+    const QString tradovate = docs.path() + QStringLiteral("/Performance.csv");
+    const QString european = docs.path() + QStringLiteral("/NinjaTrader Grid EU.csv");
+    writeDemoExports(nt8, tradovate, european);
+    TfrImport& imp = *windows->import;
+    imp.cbDateFormat->setCurrentText(QStringLiteral("MM/DD/YYYY"));
+    imp.ImportNT8(nt8);
+    imp.ImportTradovate(tradovate);
+    windows->dm->conBrindlemark.exec(
+        QStringLiteral("DELETE FROM trades WHERE IdNoTrade = (SELECT MAX(IdNoTrade) FROM ImportedTrades)"));
+    imp.ImportNT8(european);
+    imp.PageControl1->setCurrentWidget(imp.pageHistory);
+    ok &= save(&imp, outDir, "TfrImport-History");
+    {
+        bm::QtMessages qtMessages;
+        bm::setMessages(&qtMessages);
+        QTimer::singleShot(100, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            ok &= save(box, outDir, "TfrImport-DuplicatesQuestion");
+            box->button(QMessageBox::Cancel)->click();
+        });
+        imp.ImportNT8(nt8);
+        bm::setMessages(nullptr);
+    }
     windows->import->SpeedButton1Click();
 
     // The month picker, open under the month's name.

@@ -15,10 +15,13 @@ const char* const kHeader =
     "boughtTimestamp,soldTimestamp,duration\r\n";
 
 // A Tradovate row on the given day of February 2025, winning `pnl`.
+// Each row with fills of its own, as a real export has them: two rows are two trades.
 QByteArray tradovateRow(int day, int pnl) {
-    return QStringLiteral("MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$%2,02/%1/2025 09:31:04,02/%1/2025 09:35:10,4m\r\n")
+    return QStringLiteral("MESH5,-2,0,0.25,%3,%4,1,4500.25,4501.50,$%2,02/%1/2025 09:31:04,02/%1/2025 09:35:10,4m\r\n")
         .arg(day, 2, 10, QLatin1Char('0'))
         .arg(pnl)
+        .arg(day * 1000 + pnl * 2)
+        .arg(day * 1000 + pnl * 2 + 1)
         .toUtf8();
 }
 

@@ -54,7 +54,10 @@ public:
     // Every row of every table, in rowid order: the journal's whole content as one text.
     QString content() {
         QString all;
-        for (const QString& table : rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        // The journal's tables; the import history, which records how a run ended and when, is
+        // checked for its agreement with them in faults().
+        for (const QString& table : rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+                                         "('ImportRuns', 'ImportedTrades', 'ImportRunDays') ORDER BY name")) {
             const QStringList cols = rows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
             QStringList quoted;
             for (const QString& c : cols) quoted << QStringLiteral("quote(\"%1\")").arg(c);
@@ -79,6 +82,14 @@ public:
             "SELECT 'trade ' || IdNoTrade FROM trades WHERE IdNoDays NOT IN (SELECT IdNoDays FROM days) UNION ALL "
             "SELECT 'chart ' || IdNoDayChart FROM DayCharts WHERE IdNoDays NOT IN (SELECT IdNoDays FROM days)");
         if (!orphans.isEmpty()) out << "rows of a deleted day: " + orphans.join("; ");
+        if (!rows("SELECT name FROM sqlite_master WHERE name = 'ImportedTrades'").isEmpty()) {
+            // Every trade a run recorded is in the journal, and every run counts what it recorded.
+            const QStringList history = rows(
+                "SELECT 'recorded trade ' || IdNoTrade FROM ImportedTrades WHERE IdNoTrade NOT IN (SELECT IdNoTrade "
+                "FROM trades) UNION ALL SELECT 'run ' || r.IdNoImportRun FROM ImportRuns r WHERE r.Stored <> "
+                "(SELECT COUNT(*) FROM ImportedTrades i WHERE i.IdNoImportRun = r.IdNoImportRun)");
+            if (!history.isEmpty()) out << "import history: " + history.join("; ");
+        }
         return out;
     }
 

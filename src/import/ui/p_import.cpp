@@ -154,7 +154,7 @@ TfrImport::TfrImport(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
     outer->addLayout(fileRow);
     outer->addWidget(PageControl1, 1);
     outer->addLayout(bottom);
-    resize(760, 420);
+    resize(900, 420);
 
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { bm::guard([this] { SpeedButton3Click(); }); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { bm::guard([this] { SpeedButton2Click(); }); });
@@ -269,7 +269,10 @@ void TfrImport::run(bm::imp::Platform platform, const QString& path) {
         options.dayListAscending = dm_.qryDays.indexName() == QLatin1String("DateAsc");
         options.summary = &summary;
         bm::imp::runImport(platform, path, options, dm_.conBrindlemark, sink);
-        bm::guard([this] { pageHistory->Reload(); });
+        bm::guard([this] {
+            pageHistory->Reload();
+            pageHistory->gridHistory->setCurrentCell(0, 0);  // the run just made
+        });
     }
     // The day list goes where the trades went.
     if (summary.trades > 0) bm::guard([&] { host_.showDateRange(summary.first, summary.last); });

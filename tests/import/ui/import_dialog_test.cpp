@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include "import/ui/import_history_page.h"
 #include "import/ui/p_import.h"
 #include "platform/profile.h"
 #include "settings/settings_values.h"
@@ -194,4 +195,53 @@ TEST_F(ImportDialogTest, ImportRunsIntoTheSelectedAccountAndCannotBeReentered) {
     EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "days", "IdNoAccount = 3 AND SumTrades = 15"), 1);
     // The path stays for another import of the same file.
     EXPECT_EQ(dlg->editFilePath->text(), docs.file("t.csv"));
+}
+
+// The page "History" lists the runs newest first; a second import of a file asks before writing;
+// "Undo this import" takes the chosen run back after a question naming it.
+TEST_F(ImportDialogTest, HistoryPageListsRunsAndUndoesTheChosenOne) {
+    const QByteArray known =
+        "Trade number;Instrument;Account;Strategy;Market pos.;Qty;Entry price;Exit price;Entry time;Exit time;"
+        "Entry name;Exit name;Profit;Cum. net profit;Commission\r\n"
+        "1;MES 03-25;Sim101;;Long;2;4500,25;4501,50;27.02.2025 09:31:04;x;E;X;12,50;12,50;1,24\r\n";
+    docs.write("t.csv", known);
+    docs.write("u.csv", known + "2;MES 03-25;Sim101;;Long;1;4500,25;4501,50;28.02.2025 09:41:04;x;E;X;2,50;15,00;0,62\r\n");
+    dlg->ImportNT8(docs.file("t.csv"));
+    msgs.shown.clear();
+    msgs.choices = {false};  // No: only the trade the journal does not hold
+    dlg->ImportNT8(docs.file("u.csv"));
+    EXPECT_EQ(msgs.all(),
+              QStringList({"yesnocancel: 1 of the 2 trades in this file are already in the journal. Import them again?",
+                           "information: Import complete"}));
+    EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "trades"), 2);
+
+    dlg->PageControl1->setCurrentWidget(dlg->pageHistory);
+    QTableWidget* grid = dlg->pageHistory->gridHistory;
+    ASSERT_EQ(grid->rowCount(), 2);
+    auto cells = [&](int row) {
+        QStringList out;
+        for (int c = 1; c < grid->columnCount(); ++c) out << grid->item(row, c)->text();
+        return out.join('|');
+    };
+    EXPECT_EQ(cells(0), "NinjaTrader|u.csv|#3|1|1|2.50|Completed|Import complete");
+    EXPECT_EQ(cells(1), "NinjaTrader|t.csv|#3|1|1|12.50|Completed|Import complete");
+
+    // The older run: its day stays, the newer run's trade being on another day.
+    grid->setCurrentCell(1, 0);
+    msgs.shown.clear();
+    host.calls.clear();
+    msgs.answers = {false};
+    dlg->pageHistory->btnUndoImport->click();
+    EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "trades"), 2);  // answered No
+    msgs.answers = {true};
+    dlg->pageHistory->btnUndoImport->click();
+    ASSERT_EQ(msgs.texts_of("yesno").size(), 2);
+    EXPECT_TRUE(msgs.texts_of("yesno")[1].startsWith("Undo the import of \"t.csv\" (NinjaTrader, "));
+    EXPECT_TRUE(msgs.texts_of("yesno")[1].endsWith(")? Its 1 trades still in the journal will be removed."));
+    EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "trades"), 1);
+    EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "days"), 1);
+    EXPECT_EQ(host.calls, QStringList{"refreshDayList"});
+    EXPECT_EQ(cells(1), "NinjaTrader|t.csv|#3|1|0|12.50|Undone|Import complete");
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_FALSE(dlg->pageHistory->btnUndoImport->isEnabled());  // nothing left to take back
 }
