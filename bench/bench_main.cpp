@@ -21,19 +21,20 @@
 
 #include "app/app_setup.h"
 #include "app/frMain.h"
-#include "journal/ui/navigation_panel.h"
-#include "journal/ui/statistics_page.h"
-#include "settings/update_check.h"
 #include "bench_stats.h"
-#include "import_bench.h"
 #include "cli/demo_journal.h"
 #include "cli/journal_setup.h"
+#include "import_bench.h"
 #include "journal/daylist_query.h"
+#include "journal/ui/navigation_panel.h"
+#include "journal/ui/statistics_page.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "report_bench.h"
+#include "settings/update_check.h"
 #include "store/p_dbmodule.h"
 
 namespace {
@@ -76,6 +77,7 @@ struct Case {
     bool met = true;
     QString detail;     // what was measured, for the reader of the table
     double perSecond = -1;  // rows a second, where the case counts rows
+    int pages = -1;         // pages written, where the case writes a report
 };
 
 // Shows a window and processes events until it is exposed and its first paint has landed.
@@ -315,8 +317,9 @@ Case measureStatsAll(Bench& b) {
     if (dm.qryDays.recordCount() != dayRows)
         fatal(QStringLiteral("stats_all: the list shows %1 of %2 days").arg(dm.qryDays.recordCount()).arg(dayRows));
     Reader reader(dm.conBrindlemark.handle(),
-                  QStringLiteral("SELECT d.IdNoDays, d.Date, d.SumTrades, t.TicksScalp, t.TicksRunner, t.ContScalp, "
-                                 "t.ContRunner, t.SumTotal, t.TradeSetup, t.Market FROM days d "
+                  QStringLiteral("SELECT d.IdNoDays, d.Date, d.SumTrades, d.Tags, t.IdNoTrade, t.TicksScalp, "
+                                 "t.TicksRunner, t.ContScalp, t.ContRunner, t.SumTotal, t.TradeSetup, t.Market, "
+                                 "t.LongOrShort FROM days d "
                                  "LEFT JOIN trades t ON t.IdNoDays = d.IdNoDays"));
     std::vector<double> ours, limit;
     for (int i = 0; i <= runs; ++i) {
@@ -353,6 +356,24 @@ Case measureImport(Bench& b) {
     const double perSecond = f.trades / (f.oursMs / 1000.0);
     c.detail = QStringLiteral("%1 trades, %2 trades/s").arg(withCommas(f.trades), withCommas(qint64(perSecond)));
     c.perSecond = perSecond;
+    return c;
+}
+
+// The PDF report of the journal's last year: statistics, breakdowns, curves and calendars.
+Case measureReportYear(Bench& b) {
+    b.window();
+    const bench::ReportFigures f =
+        bench::measureReportYear(b.window().dm().conBrindlemark, QDir::tempPath(), std::max(1, b.runs / 3));
+    if (!f.failure.isEmpty()) fatal(QStringLiteral("report_year: ") + f.failure);
+    Case c(QStringLiteral("report_year"));
+    c.ours = f.oursMs;
+    c.goal = QStringLiteral("aim < 2,000 ms");
+    c.met = f.oursMs < 2000;
+    c.pages = f.pages;
+    c.detail = QStringLiteral("%1: %2 days, %3 trades, %4 pages")
+                   .arg(f.year)
+                   .arg(withCommas(f.days), withCommas(f.trades))
+                   .arg(f.pages);
     return c;
 }
 
@@ -401,13 +422,10 @@ struct CaseDef {
     const char* waitingFor;
 };
 const CaseDef kCases[] = {
-    {"startup", measureStartup, nullptr},
-    {"month_switch", measureMonthSwitch, nullptr},
-    {"range_all", measureRangeAll, nullptr},
-    {"stats_all", measureStatsAll, nullptr},
-    {"import_nt8", measureImport, nullptr},
-    {"import_nt8_again", measureImportAgain, nullptr},
-    {"peak_rss", peakRss, nullptr},
+    {"startup", measureStartup, nullptr},        {"month_switch", measureMonthSwitch, nullptr},
+    {"range_all", measureRangeAll, nullptr},     {"stats_all", measureStatsAll, nullptr},
+    {"import_nt8", measureImport, nullptr},      {"import_nt8_again", measureImportAgain, nullptr},
+    {"report_year", measureReportYear, nullptr}, {"peak_rss", peakRss, nullptr},
 };
 
 void print(const std::vector<Case>& cases) {
@@ -445,6 +463,7 @@ bool writeJson(const std::vector<Case>& cases, const QString& path) {
             }
             o.insert(QStringLiteral("unit"), c.unit);
             if (c.perSecond >= 0) o.insert(QStringLiteral("trades_per_s"), c.perSecond);
+            if (c.pages >= 0) o.insert(QStringLiteral("pages"), c.pages);
         }
         all.insert(c.name, o);
     }

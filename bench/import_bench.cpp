@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "bench_stats.h"
-#include "import/fields.h"
 #include "import/import_run.h"
-#include "import/text_lines.h"
 #include "platform/error.h"
 #include "store/database.h"
 #include "store/import_history_schema.h"
@@ -78,40 +76,44 @@ void writeExport(const QString& path, const QString& platformAccount = QStringLi
     }
 }
 
-// The least work for the same rows: every line parsed as the importer parses it, every trade
-// inserted with one prepared statement in a single transaction, no day look-up, no day sum.
-int parseAndInsert(bm::Database& db, const QString& path, qint64 dayId) {
-    bm::imp::TextLines lines(path);
-    QString line;
-    lines.next(line);
-    const QChar delim = QLatin1Char(';');
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    sqlite3_stmt* ins = db.prepare(QStringLiteral(
-        "INSERT INTO trades (IdNoDays, Market, PriceEntry, SumTotal, LongOrShort, TicksScalp, ContScalp, SumFees) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    int n = 0;
-    while (lines.next(line)) {
-        const QStringList f = bm::imp::SplitPlain(line, delim);
-        const auto date = bm::imp::ParseImportDate(bm::imp::TextBeforeBlank(f[8]), QStringLiteral("DD.MM.YYYY"));
-        const QChar sep = bm::imp::DetectDecimalSeparator(f[6]);
-        auto num = [&](int i) { return bm::imp::ToNumber(bm::imp::NormalizeNumberText(f[i], sep), sep).value_or(0); };
-        const double entry = num(6), exit = num(7);
-        const bool isLong = f[4].trimmed().toUpper() == QLatin1String("LONG");
-        const QByteArray market = bm::imp::TextBeforeBlank(f[1]).toUtf8();
-        sqlite3_bind_int64(ins, 1, date ? dayId : 0);
-        sqlite3_bind_text(ins, 2, market.constData(), int(market.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(ins, 3, entry);
-        sqlite3_bind_double(ins, 4, num(12));
-        sqlite3_bind_int(ins, 5, isLong ? 1 : 0);
-        sqlite3_bind_int64(ins, 6, bm::imp::TicksFromDifference(isLong ? exit - entry : entry - exit, 0.25));
-        sqlite3_bind_int(ins, 7, bm::imp::ToWholeNumber(f[5].trimmed()).value_or(0));
-        sqlite3_bind_double(ins, 8, num(14));
-        db.run(ins);
-        ++n;
+// The rows an import run wrote, read back: the columns the import writes, in its order.
+class ImportedRows {
+public:
+    ImportedRows(bm::Database& db, qint64 afterId) {
+        sqlite3_stmt* s = db.prepare(QString::fromLatin1("SELECT %1 FROM trades WHERE IdNoTrade > ? ORDER BY IdNoTrade")
+                                         .arg(QLatin1String(kColumns)));
+        sqlite3_bind_int64(s, 1, afterId);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0; c < kCount; ++c) values_.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+        sqlite3_reset(s);
     }
-    db.exec(QStringLiteral("COMMIT"));
-    return n;
-}
+    ~ImportedRows() {
+        for (sqlite3_value* v : values_) sqlite3_value_free(v);
+    }
+    ImportedRows(const ImportedRows&) = delete;
+    ImportedRows& operator=(const ImportedRows&) = delete;
+
+    // The least work for the same rows: every trade inserted with one prepared statement in a
+    // single transaction, no day look-up, no day sum, nothing to parse.
+    int insertAll(bm::Database& db) const {
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        sqlite3_stmt* ins = db.prepare(QString::fromLatin1("INSERT INTO trades (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                           .arg(QLatin1String(kColumns)));
+        int n = 0;
+        for (size_t i = 0; i < values_.size(); i += kCount, ++n) {
+            for (int c = 0; c < kCount; ++c) sqlite3_bind_value(ins, c + 1, values_[i + size_t(c)]);
+            db.run(ins);
+        }
+        db.exec(QStringLiteral("COMMIT"));
+        return n;
+    }
+
+private:
+    static constexpr const char* kColumns =
+        "IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, LongOrShort, TicksScalp, ContScalp, SumFees";
+    static constexpr int kCount = 9;
+    std::vector<sqlite3_value*> values_;
+};
 
 // Folds the log back into the file outside the timings, so that each timed part pays for its
 // own writes only, as it would in a journal whose log was folded by the commits before.
@@ -189,9 +191,10 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
             return r;
         }
         const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");
+        const ImportedRows rows(db, maxId - kTrades);
         int got = 0;
         foldLog(db);
-        const double l = timeMs([&] { got = parseAndInsert(db, path, 1); });
+        const double l = timeMs([&] { got = rows.insertAll(db); });
         db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (got != kTrades) {
             r.failure = QStringLiteral("the limit read %1 of %2 trades").arg(got).arg(kTrades);
@@ -218,11 +221,13 @@ ImportFigures measureImportDuplicates(bm::Database& db, int runs) {
     options.dateFormat = QStringLiteral("DD.MM.YYYY");
     options.account = int(account);
     QuietSink first;
+    const qint64 beforeFirst = count(db, "SELECT IFNULL(MAX(IdNoTrade), 0) FROM trades");
     bm::imp::runImport(bm::imp::Platform::NinjaTrader, path, options, db, first);
     if (!first.shown.isEmpty()) {
         r.failure = QStringLiteral("the first import showed: %1").arg(first.shown);
         return r;
     }
+    const ImportedRows rows(db, beforeFirst);
     // The same file again: every trade is found, none is written (the trader's No).
     options.duplicates = bm::imp::Duplicates::Skip;
     std::vector<double> ours, limit;
@@ -237,7 +242,7 @@ ImportFigures measureImportDuplicates(bm::Database& db, int runs) {
         }
         const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");
         foldLog(db);
-        const double l = timeMs([&] { parseAndInsert(db, path, 1); });
+        const double l = timeMs([&] { rows.insertAll(db); });
         db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (i == 0) continue;  // warm-up
         ours.push_back(o);

@@ -17,6 +17,7 @@ shown=(
   TFormMain-MonthCalendar
   TFormMain-YearCalendar
   TFormMain-Statistics
+  TFormMain-Statistics-Breakdown
   TfrImport
   TFrSettings-Settings
 )

@@ -18,6 +18,7 @@
 #include "entry/ui/trades_page.h"
 #include "import/ui/p_import.h"
 #include "journal/trade_writes.h"
+#include "journal/ui/account_status_panel.h"
 #include "journal/ui/calendar_panel.h"
 #include "journal/ui/navigation_panel.h"
 #include "journal/ui/p_daynotes.h"
@@ -31,6 +32,7 @@
 #include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
 #include "settings/update_check.h"
+#include "store/account_rules_schema.h"
 #include "store/import_history_schema.h"
 #include "store/maintenance.h"
 #include "tags/ui/p_selectTag.h"
@@ -181,6 +183,8 @@ void TFormMain::buildUi() {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     v->addWidget(buildTopBar());
+    accountStatus = new TAccountStatusPanel(dm_, *this, central);
+    v->addWidget(accountStatus);
     auto* split = new QSplitter(Qt::Horizontal, central);
     split->addWidget(buildLeftPanel());
     PageControl1 = new QTabWidget(split);
@@ -243,6 +247,7 @@ void TFormMain::FormCreate() {
         // The check reads the whole file; it runs on a connection of its own and reports when done.
         integrityCheck_->start(dm_.conBrindlemark.path());
         bm::initializeIndexes(dm_.qryTemp);
+        bm::ensureAccountRulesTable(dm_.conBrindlemark);
         bm::ensureImportHistorySchema(dm_.conBrindlemark);
         FilterDaysQuery();
         selectRestoredDay();
@@ -404,6 +409,7 @@ void TFormMain::cbAccountChange() {
 
 void TFormMain::RepaintCalendar() {
     if (calendar) calendar->RepaintCalendar();
+    if (accountStatus) accountStatus->refresh();
 }
 
 // ------------------------------------------------------------------------------- commands

@@ -29,6 +29,7 @@ namespace bm {
 class RemoteVersionFetch;
 }
 class TCalendarPanel;
+class TAccountStatusPanel;
 class TNavigationPanel;
 class TTradesPage;
 class TStatisticsPage;
@@ -122,6 +123,7 @@ public:
     QWidget* tsStatistics = nullptr;
     TDayNotesPage* dayNotes = nullptr;
     TCalendarPanel* calendar = nullptr;    // pnlCalendar
+    TAccountStatusPanel* accountStatus = nullptr;  // under the top bar, for an account with rules
     TStatisticsPage* statistics = nullptr;  // tsStatistics
     TTradesPage* tradesPage = nullptr;
     TChartCommands* chartCommands = nullptr;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "cli/cli_account_rules.h"
+#include "cli/cli_export.h"
 #include "cli/cli_history.h"
 #include "cli/cli_import.h"
 #include "cli/cli_stats.h"
@@ -38,6 +40,8 @@ const char* cliExtraUsage() {
 }
 
 const char* cliStatsUsage() { return statsUsage(); }
+const char* cliAccountRulesUsage() { return accountRulesUsage(); }
+const char* cliExportUsage() { return exportUsage(); }
 
 namespace {
 
@@ -105,7 +109,11 @@ int runCliCommand(const QStringList& argsIn) {
     if (cmd == QLatin1String("demo")) return runDemo(args);
     if (cmd == QLatin1String("backup")) return runBackup(args);
     if (cmd == QLatin1String("stats")) return runStats(args);
+    if (cmd == QLatin1String("export")) return runExport(args);
+    if (cmd == QLatin1String("report")) return runReport(args);
     if (cmd == QLatin1String("import")) return runImportCommand(args);
+    if (cmd == QLatin1String("account-rules")) return runAccountRules(args);
+    if (cmd == QLatin1String("account-status")) return runAccountStatus(args);
     if (cmd == QLatin1String("imports")) return runImportsCommand(args);
     if (cmd == QLatin1String("undo-import")) return runUndoImportCommand(args);
     return 2;

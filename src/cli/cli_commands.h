@@ -7,6 +7,8 @@ namespace bm {
 int runCliCommand(const QStringList& args);
 const char* cliExtraUsage();
 const char* cliStatsUsage();
+const char* cliAccountRulesUsage();
+const char* cliExportUsage();
 
 // The value after `flag`, or `def`; removes both from args.
 QString takeOption(QStringList& args, const QString& flag, const QString& def = {});

@@ -20,8 +20,9 @@ void usage() {
                  "      Creates the data folder with an empty journal, the tag lists and a day-note\n"
                  "      template; never overwrites what exists. DIR defaults to the journal's own\n"
                  "      data folder (Documents/Brindlemark).\n"
-                 "%s%s%s%s",
-                 bm::cliExtraUsage(), bm::cliStatsUsage(), bm::importUsage(), bm::importHistoryUsage());
+                 "%s%s%s%s%s",
+                 bm::cliExtraUsage(), bm::cliStatsUsage(), bm::cliExportUsage(), bm::importUsage(),
+                 bm::importHistoryUsage(), bm::cliAccountRulesUsage());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <cstdio>
 
+#include "cli/cli_analysis_json.h"
 #include "cli/cli_commands.h"
 #include "journal/daylist_query.h"
 #include "journal/stats_source.h"
@@ -19,9 +20,10 @@ namespace bm {
 
 const char* statsUsage() {
     return "  brindlemark-cli stats [--data-dir DIR] [--account ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
-           "                       [--tags TEXT] [--json]\n"
+           "                       [--tags TEXT] [--exclude-tags TEXT] [--json]\n"
            "      The statistics and key figures of the days in the range (default: all days; account\n"
-           "      0 = all accounts; --tags: only days with all of these tags, written as a tag string)\n"
+           "      0 = all accounts; --tags: only days with all of these tags, written as a tag string;\n"
+           "      --exclude-tags: leave out the days carrying any of these tags, and show the difference)\n"
            "      as a table, or as one JSON object.\n";
 }
 
@@ -70,6 +72,12 @@ void printTable(const StatisticsResult& r) {
     if (r.worstDay) money(QStringLiteral("Worst day ") + r.worstDay->date.toString(Qt::ISODate), r.worstDay->net);
     money(QStringLiteral("Scalp legs, gross"), r.scalpGross);
     money(QStringLiteral("Runner legs, gross"), r.runnerGross);
+    const Streaks& st = r.breakdowns.streaks;
+    line(QStringLiteral("Longest winning streak"),
+         QStringLiteral("%1 days, %2 trades").arg(st.winDays).arg(st.winTrades));
+    line(QStringLiteral("Longest losing streak"),
+         QStringLiteral("%1 days, %2 trades").arg(st.lossDays).arg(st.lossTrades));
+    line(QStringLiteral("Current streak"), st.current == 0 ? QStringLiteral("none") : currentStreakText(st));
     std::printf("\nBy weekday\n");
     for (int d = 1; d <= 7; ++d) money(QStringLiteral("  ") + weekdayName(d), r.byWeekday[size_t(d - 1)]);
     std::printf("\nBy market\n");
@@ -110,43 +118,86 @@ QJsonObject statsJson(const StatisticsResult& r) {
     o.insert(QStringLiteral("byMarket"), markets);
     o.insert(QStringLiteral("scalpGross"), cents(r.scalpGross));
     o.insert(QStringLiteral("runnerGross"), cents(r.runnerGross));
+    addAnalysisJson(o, r);
     return o;
 }
 
-int runStats(QStringList& args) {
-    const QString dir = takeOption(args, QStringLiteral("--data-dir"), dataFolder());
-    StatsFilter f;
-    QString error;
+StatsPair computeStats(Database& db, const StatsFilter& f) {
+    StatsPair p;
+    std::vector<StatsDay> days = readStatsDays(db, f);
+    const QHash<QString, double> tv = readTickValues(db);
+    p.leftOut = tagsToLeaveOut(f.excludeTagsText);
+    StatisticsRun all(tv), kept(tv);
+    for (const StatsDay& d : days) {
+        if (!p.leftOut.isEmpty()) all.addDay(d.date, d.sumTrades, d.trades, d.tags);
+        if (carriesAnyTag(d.tags, p.leftOut))
+            ++p.daysLeftOut;
+        else
+            kept.addDay(d.date, d.sumTrades, d.trades, d.tags);
+    }
+    p.kept = kept.result();
+    p.all = p.leftOut.isEmpty() ? p.kept : all.result();
+    return p;
+}
+
+bool takeStatsFilter(QStringList& args, QString& dir, StatsFilter& f, QString& error) {
+    dir = takeOption(args, QStringLiteral("--data-dir"), dataFolder());
     if (args.contains(QStringLiteral("--account"))) {
         const QString text = takeOption(args, QStringLiteral("--account"));
         bool ok = false;
         f.accountId = text.toInt(&ok);
-        if (!ok || f.accountId < 0) return bad(QStringLiteral("--account needs an account id (0 = all), not '%1'").arg(text));
+        if (!ok || f.accountId < 0) {
+            error = QStringLiteral("--account needs an account id (0 = all), not '%1'").arg(text);
+            return false;
+        }
     }
     if (!takeDate(args, QStringLiteral("--from"), f.from, error) || !takeDate(args, QStringLiteral("--to"), f.to, error))
-        return bad(error);
+        return false;
     if (args.contains(QStringLiteral("--tags"))) f.tagFilterText = takeOption(args, QStringLiteral("--tags"));
+    if (args.contains(QStringLiteral("--exclude-tags")))
+        f.excludeTagsText = takeOption(args, QStringLiteral("--exclude-tags"));
+    if (dir.isEmpty()) {
+        error = QStringLiteral("--data-dir needs a folder");
+        return false;
+    }
+    return true;
+}
+
+int runStats(QStringList& args) {
+    QString dir, error;
+    StatsFilter f;
+    if (!takeStatsFilter(args, dir, f, error)) return bad(error);
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     if (!args.isEmpty()) return bad(QStringLiteral("unknown argument '%1'").arg(args.first()));
-    if (dir.isEmpty()) return bad(QStringLiteral("--data-dir needs a folder"));
 
     const QString file = QDir(dir).filePath(QStringLiteral("SQBrindlemark.db"));
     if (!QFileInfo(file).isFile()) return bad(QStringLiteral("no journal at %1").arg(file), kExitUnusableJournal);
-    StatisticsResult r;
+    StatsPair p;
     try {
         Database db;
         db.setPath(file);
-        const auto days = readStatsDays(db, f);
-        StatisticsRun run(readTickValues(db));
-        for (const StatsDay& d : days) run.addDay(d.date, d.sumTrades, d.trades);
-        r = run.result();
+        p = computeStats(db, f);
     } catch (const Error& e) {
         return bad(QStringLiteral("cannot read the journal %1: %2").arg(file, e.text()), kExitUnusableJournal);
     }
-    if (json)
-        std::printf("%s", QJsonDocument(statsJson(r)).toJson(QJsonDocument::Indented).constData());
-    else
+    const StatisticsResult& r = p.kept;
+    if (json) {
+        QJsonObject o = statsJson(r);
+        if (!p.leftOut.isEmpty())
+            o.insert(QStringLiteral("whatIf"),
+                     QJsonObject{{QStringLiteral("leftOut"), QJsonArray::fromStringList(p.leftOut)},
+                                 {QStringLiteral("daysLeftOut"), p.daysLeftOut},
+                                 {QStringLiteral("netPnlWith"), cents(p.all.netPnl)},
+                                 {QStringLiteral("profitFactorWith"),
+                                  p.all.profitFactor ? QJsonValue(cents(*p.all.profitFactor)) : QJsonValue()},
+                                 {QStringLiteral("text"), whatIfText(p.leftOut, r, p.all, QLocale::c())}});
+        std::printf("%s", QJsonDocument(o).toJson(QJsonDocument::Indented).constData());
+    } else {
         printTable(r);
+        if (!p.leftOut.isEmpty())
+            std::printf("\n%s (%d days left out)\n", qPrintable(whatIfText(p.leftOut, r, p.all, QLocale::c())),
+                        p.daysLeftOut);
+    }
     std::fflush(stdout);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "journal/statistics.h"
+#include "journal/stats_source.h"
 
 namespace bm {
 
@@ -12,6 +13,18 @@ namespace bm {
 inline constexpr int kExitUnusableJournal = 102;
 int runStats(QStringList& args);
 const char* statsUsage();
+
+// The statistics of the filter's days without those carrying a left-out tag, and of all of them.
+struct StatsPair {
+    StatisticsResult kept, all;
+    QStringList leftOut;
+    int daysLeftOut = 0;
+};
+StatsPair computeStats(Database& db, const StatsFilter& f);
+
+// Takes --data-dir, --account, --from, --to, --tags and --exclude-tags off the arguments; false
+// with a message on a wrong value.
+bool takeStatsFilter(QStringList& args, QString& dir, StatsFilter& f, QString& error);
 
 // The JSON object of `stats --json`; money rounded to cents.
 QJsonObject statsJson(const StatisticsResult& r);

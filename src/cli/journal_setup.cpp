@@ -8,6 +8,7 @@
 #include "journal/notes/template.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "store/account_rules_schema.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/import_history_schema.h"
@@ -31,6 +32,7 @@ void makeJournal(const QString& dbPath) {
     db.setPath(dbPath);
     Database::Transaction tx(db);
     for (const QString& sql : journalSchema()) db.exec(sql);
+    ensureAccountRulesTable(db);
     for (const QString& sql : importHistorySchema()) db.exec(sql);
     // So that a new journal can take trades at once.
     for (const InstrumentSpec& i : kStandardInstruments)

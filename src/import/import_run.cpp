@@ -47,7 +47,7 @@ void bindOptional(sqlite3_stmt* stmt, int index, const std::optional<double>& va
 ImportRun::~ImportRun() {
     // Only an error that escaped the run leaves a chunk open: what it holds was never reported
     // as imported.
-    if (inChunk_ && !sqlite3_get_autocommit(db_.handle())) {
+    if (inChunk_ && db_.isOpen() && !sqlite3_get_autocommit(db_.handle())) {
         try {
             db_.exec(QStringLiteral("ROLLBACK"));
         } catch (...) {
@@ -261,7 +261,7 @@ void ImportRun::storeChunkAgain() {
     } catch (...) {
         lastDayId_ = -1;
         lastDate_ = QDate();
-        if (inChunk_ && !sqlite3_get_autocommit(db_.handle())) {
+        if (inChunk_ && db_.isOpen() && !sqlite3_get_autocommit(db_.handle())) {
             try {
                 db_.exec(QStringLiteral("ROLLBACK"));
             } catch (...) {

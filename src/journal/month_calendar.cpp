@@ -113,4 +113,20 @@ void paintMonthCalendar(Canvas& c, int width, int height, int month, int year, c
     }
 }
 
+void outlineMonthDays(Canvas& c, int width, int height, int month, int year, const std::vector<int>& days,
+                      TColor colour) {
+    const MonthGeometry g = monthGeometry(width, height, month, year);
+    c.setBrushColor(colour);
+    for (int d : days) {
+        if (d < 1 || d > g.daysInMonth) continue;
+        const int k = d + g.firstDow - 2;
+        const int x = (k % 7) * g.colW, y = MonthGeometry::gridTop + (k / 7) * g.rowH;
+        const int l = x + 1, t = y + 1, r = x + g.colW - 1, b = y + g.rowH - 1;
+        c.fillRect({l, t, r, t + 2});
+        c.fillRect({l, b - 2, r, b});
+        c.fillRect({l, t, l + 2, b});
+        c.fillRect({r - 2, t, r, b});
+    }
+}
+
 }  // namespace bm

@@ -36,4 +36,9 @@ int monthDayAt(const MonthGeometry& g, int x, int y);
 void paintMonthCalendar(Canvas& c, int width, int height, int month, int year, const std::vector<CalendarRow>& rows,
                         const CalendarLook& look);
 
+// Drawn over a painted month: a frame two pixels wide just inside the grey border of each of
+// these days (days of the month), leaving the cells' colours, texts and geometry as painted.
+void outlineMonthDays(Canvas& c, int width, int height, int month, int year, const std::vector<int>& days,
+                      TColor colour);
+
 }  // namespace bm

@@ -4,6 +4,7 @@
 
 #include "journal/daylist_query.h"
 #include "platform/clock.h"
+#include "store/trade_calc.h"
 
 namespace bm {
 
@@ -22,16 +23,31 @@ QString weekdayName(int dayOfWeek) {
     return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromLatin1(names[dayOfWeek - 1]) : QString();
 }
 
+QString whatIfText(const QStringList& leftOut, const StatisticsResult& without, const StatisticsResult& with,
+                   const QLocale& locale) {
+    auto net = [&](double v) {
+        const QString t = formatMoney(v, locale);
+        return centsSign(v) > 0 ? QStringLiteral("+") + t : t;
+    };
+    auto pf = [&](const std::optional<double>& v) {
+        return v ? locale.toString(*v, 'f', 2) : QStringLiteral("\u2013");
+    };
+    return QStringLiteral("without %1: net %2 instead of %3, profit factor %4 instead of %5")
+        .arg(leftOut.join(QStringLiteral(", ")), net(without.netPnl), net(with.netPnl), pf(without.profitFactor),
+             pf(with.profitFactor));
+}
+
 StatisticsRun::StatisticsRun(QHash<QString, double> tickValues) : tickValues_(std::move(tickValues)) {
     r_.line.push_back({0, {}});
 }
 
-void StatisticsRun::addDay(const QDate& date, double sumTrades, const std::vector<StatsTrade>& trades) {
+void StatisticsRun::addDay(const QDate& date, double sumTrades, const std::vector<StatsTrade>& trades,
+                           const QString& tags) {
     ++r_.days;
     running_ += sumTrades;
     r_.line.push_back({running_, shortDateText(date)});
-    peak_ = std::max(peak_, running_);
-    r_.maxDrawdown = std::max(r_.maxDrawdown, peak_ - running_);
+    lineDates_ << date;
+    breakdown_.addDay(date, tags, trades, tickValues_);
 
     double dayNet = 0;
     for (const StatsTrade& t : trades) {
@@ -55,11 +71,13 @@ void StatisticsRun::addDay(const QDate& date, double sumTrades, const std::vecto
         ++r_.trades;
         r_.netPnl += t.sumTotal;
         dayNet += t.sumTotal;
-        if (t.sumTotal > 0) {
+        // Signs on the cents, so that a result of -1e-17 is a break-even, as the calendars show it.
+        const int sign = centsSign(t.sumTotal);
+        if (sign > 0) {
             ++r_.netWinners;
             r_.grossProfit += t.sumTotal;
             r_.largestWin = std::max(r_.largestWin, t.sumTotal);
-        } else if (t.sumTotal < 0) {
+        } else if (sign < 0) {
             ++r_.netLosers;
             r_.grossLoss += t.sumTotal;
             r_.largestLoss = std::min(r_.largestLoss, t.sumTotal);
@@ -102,6 +120,23 @@ StatisticsResult StatisticsRun::result() const {
         if (!r.bestDay || net > r.bestDay->net) r.bestDay = DayResult{d, net};
         if (!r.worstDay || net < r.worstDay->net) r.worstDay = DayResult{d, net};
     }
+
+    // The drawdown steps once per date, all accounts of the date together, on the trades'
+    // results; the dates come in ascending order.
+    r.drawdownLine.assign(1, 0.0);
+    r.drawdownLine.reserve(size_t(lineDates_.size()) + 1);
+    double equity = 0, peak = 0, drawdown = 0;
+    for (qsizetype i = 0; i < lineDates_.size(); ++i) {
+        const QDate& d = lineDates_[i];
+        if (i == 0 || d != lineDates_[i - 1]) {
+            equity += netByDate_.value(d);
+            peak = std::max(peak, equity);
+            drawdown = roundMoney(equity - peak);
+            r.maxDrawdown = std::max(r.maxDrawdown, -drawdown);
+        }
+        r.drawdownLine.push_back(drawdown);
+    }
+    r.breakdowns = breakdown_.result();
     return r;
 }
 

@@ -6,13 +6,15 @@
 #include <iterator>
 
 #include "journal/daylist_query.h"
+#include "journal/trade_times.h"
 
 namespace bm {
 
 namespace {
 
 const char* const kTradeColumns =
-    "t.IdNoDays, t.TicksScalp, t.TicksRunner, t.ContScalp, t.ContRunner, t.SumTotal, t.TradeSetup, t.Market";
+    "t.IdNoDays, t.TicksScalp, t.TicksRunner, t.ContScalp, t.ContRunner, t.SumTotal, t.TradeSetup, t.Market, "
+    "t.IdNoTrade, t.LongOrShort";
 
 QString text(sqlite3_stmt* st, int c) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
@@ -65,6 +67,9 @@ void collectTrades(Database& db, sqlite3_stmt* st, QHash<qint64, std::vector<Sta
         t.sumTotal = sqlite3_column_double(st, 5);
         t.setup = pool.text(st, 6);
         t.market = pool.text(st, 7);
+        t.id = sqlite3_column_int64(st, 8);
+        // An empty direction reads as long, as the trade dialogs show it.
+        t.isLong = sqlite3_column_type(st, 9) == SQLITE_NULL || sqlite3_column_int64(st, 9) != 0;
         day.push_back(std::move(t));
     }
     keep();
@@ -102,6 +107,7 @@ QHash<qint64, std::vector<StatsTrade>> readTradesOfDays(Database& db, const QLis
                                       .arg(QLatin1String(kTradeColumns)));
     sqlite3_bind_text(st, 1, ids.constData(), int(ids.size()), SQLITE_TRANSIENT);
     collectTrades(db, st, out);
+    fillTradeTimes(db, out);
     return out;
 }
 
@@ -135,7 +141,7 @@ std::vector<StatsDay> readStatsDays(Database& db, const StatsFilter& f) {
     };
 
     std::vector<StatsDay> days;
-    sqlite3_stmt* st = db.prepare(QStringLiteral("SELECT d.IdNoDays, d.Date, d.SumTrades FROM days d WHERE %1 "
+    sqlite3_stmt* st = db.prepare(QStringLiteral("SELECT d.IdNoDays, d.Date, d.SumTrades, d.Tags FROM days d WHERE %1 "
                                                  "ORDER BY d.Date, d.IdNoAccount, d.Tags, d.IdNoDays")
                                       .arg(cond));
     bindAll(st);
@@ -145,6 +151,7 @@ std::vector<StatsDay> readStatsDays(Database& db, const StatsFilter& f) {
         d.id = sqlite3_column_int64(st, 0);
         d.date = QDate::fromString(text(st, 1), Qt::ISODate);
         d.sumTrades = sqlite3_column_double(st, 2);
+        d.tags = text(st, 3);
         days.push_back(std::move(d));
     }
     sqlite3_reset(st);
@@ -156,6 +163,7 @@ std::vector<StatsDay> readStatsDays(Database& db, const StatsFilter& f) {
                         .arg(QLatin1String(kTradeColumns), cond));
     bindAll(st);
     collectTrades(db, st, trades);
+    fillTradeTimes(db, trades);
     for (StatsDay& d : days) d.trades = trades.take(d.id);
     return days;
 }

@@ -21,12 +21,14 @@ struct StatsFilter {
     QDate from, to;          // invalid: open
     int accountId = 0;       // 0: all accounts
     QString tagFilterText;   // a tag string; empty: no filter
+    QString excludeTagsText;  // days carrying any of these tags are left out by the caller
 };
 
 struct StatsDay {
     qint64 id = 0;
     QDate date;
     double sumTrades = 0;
+    QString tags;
     std::vector<StatsTrade> trades;
 };
 

@@ -40,6 +40,10 @@ public:
                                              const QString& value) = 0;
     virtual std::optional<QString> openFileName(const QString& caption, const QString& dir,
                                                 const QString& filter) = 0;
+    // A file to write; where no save dialog of its own exists, the open dialog serves.
+    virtual std::optional<QString> saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+        return openFileName(caption, dir, filter);
+    }
     virtual std::optional<QColor> pickColor(const QColor& initial) = 0;
     virtual std::optional<QFont> pickFont(const QFont& initial) = 0;
 };

@@ -1,5 +1,6 @@
 #include "settings/accounts.h"
 
+#include "store/account_rules_schema.h"
 #include "store/import_history.h"
 
 namespace bm {
@@ -16,6 +17,7 @@ AccountDeletion deleteAccountCascade(Database& db, int accountId) {
     n.charts = db.changes();
     db.exec(QStringLiteral("DELETE FROM days WHERE IdNoAccount = ?"), id);
     n.days = db.changes();
+    deleteAccountRules(db, accountId);
     db.exec(QStringLiteral("DELETE FROM Accounts WHERE IdNoAccount = ?"), id);
     tx.commit();
     return n;

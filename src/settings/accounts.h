@@ -10,7 +10,7 @@ struct AccountDeletion {
 
 // Deletes an account with every day it owns and those days' trades and chart images, in one
 // transaction: a failure part-way deletes nothing. Trades of other accounts' days stay, whatever
-// account they name.
+// account they name. The account's rules go with it.
 AccountDeletion deleteAccountCascade(Database& db, int accountId);
 
 // A name the trader can see: not empty and not blanks only.

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/app_setup.h"
@@ -20,17 +22,22 @@
 #include "entry/ui/p_newtrade.h"
 #include "entry/ui/p_newtradeday.h"
 #include "entry/ui/trades_page.h"
+#include "import/ui/import_history_page.h"
 #include "import/ui/p_import.h"
+#include "journal/account_rules_store.h"
+#include "journal/ui/breakdown_panel.h"
 #include "journal/ui/navigation_panel.h"
 #include "journal/ui/statistics_page.h"
-#include "import/ui/import_history_page.h"
+#include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "settings/ui/account_rules_dialog.h"
 #include "settings/ui/p_about.h"
 #include "settings/ui/p_settings.h"
 #include "settings/update_check.h"
 #include "store/p_dbmodule.h"
+#include "store/trade_calc.h"
 #include "tags/tag_string.h"
 #include "tags/ui/p_selectTag.h"
 #include "tags/ui/p_tagselection.h"
@@ -42,6 +49,42 @@ namespace {
 
 void settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    // Charts drawn a second time hand their old axes to deleteLater, which processEvents leaves.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// Rules under which an account of the journal stands in amber: counted from the day after its
+// highest close up to its deepest fall after it, with a maximum loss that the fall has nearly
+// used up. Returns the date on which the status is read; invalid when the account never fell.
+QDate amberRules(bm::Database& db, int account, bm::AccountRules& r) {
+    r = {};
+    r.accountId = account;
+    r.start = 50000;
+    r.from = QDate(1900, 1, 1);
+    const std::vector<bm::RuleStep> steps =
+        bm::evaluateRules(r, bm::readRuleDays(db, account), QDate(9999, 12, 31)).steps;
+    size_t peak = 0, bestPeak = 0, trough = 0;
+    double fall = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].balance > steps[peak].balance) peak = i;
+        if (steps[peak].balance - steps[i].balance > fall && i > peak) {
+            fall = steps[peak].balance - steps[i].balance;
+            bestPeak = peak;
+            trough = i;
+        }
+    }
+    if (fall <= 0) return {};
+    double worst = 0;
+    for (size_t i = bestPeak + 1; i <= trough; ++i) worst = std::min(worst, steps[i].result);
+    r.from = steps[bestPeak + 1].date;
+    r.maxLoss = std::ceil(fall / 0.8 / 100) * 100;  // about a fifth of it left
+    if (*r.maxLoss - fall > 0.25 * *r.maxLoss) r.maxLoss = bm::roundMoney(fall / 0.8);
+    r.dailyLossLimit = std::max(500.0, std::ceil(-worst * 1.5 / 100) * 100);
+    r.target = 3000;
+    r.minTradingDays = 10;
+    r.consistencyPct = 40;
+    return steps[trough].date;
 }
 
 bool save(QWidget* w, const QString& outDir, const QString& name) {
@@ -194,6 +237,9 @@ int main(int argc, char** argv) {
     m.PageControl1->setCurrentWidget(m.tsStatistics);
     m.statistics->GenerateStats();
     ok &= save(&m, outDir, "TFormMain-Statistics");
+    m.statistics->breakdown->showKind(TBreakdownPanel::Tag);
+    ok &= save(&m, outDir, "TFormMain-Statistics-Breakdown");
+    m.statistics->breakdown->showKind(TBreakdownPanel::Setup);
     // Another list: the figures are taken down until "Generate".
     m.navigation->rbgDisplayRange->setItemIndex(0);
     ok &= save(&m, outDir, "TFormMain-Statistics-Stale");
@@ -320,6 +366,45 @@ int main(int argc, char** argv) {
     });
     m.spBtnDonationClick();
     bm::setMessages(nullptr);
+
+    // An evaluation account close to its maximum loss: the rules dialog, then the main window's
+    // status line in amber with the month of the fall.
+    if (m.cbAccount->count() > 1) {
+        const int account = m.cbAccount->itemData(1).toInt();
+        bm::AccountRules rules;
+        const QDate asOf = amberRules(dm.conBrindlemark, account, rules);
+        if (asOf.isValid()) {
+            bm::saveAccountRules(dm.conBrindlemark, rules);
+            TFrAccountRules dlg(dm, &m);
+            dlg.load(account, m.cbAccount->itemText(1));
+            dlg.show();
+            ok &= save(&dlg, outDir, "TFrAccountRules");
+            dlg.hide();
+            bm::setTodayOverride(asOf);
+            m.cbAccount->setCurrentIndex(1);
+            m.cbAccountChange();
+            m.navigation->sbCurrentDayClick();
+            m.showDayNotesPage();
+            ok &= save(&m, outDir, "TFormMain-AccountStatus");
+            // The same account once its worst day of the month breaks the daily loss limit: the
+            // line in red, the day outlined, the balance chart of the statistics page.
+            double worst = 0;
+            for (const bm::RuleStep& s :
+                 bm::evaluateRules(rules, bm::readRuleDays(dm.conBrindlemark, account), asOf).steps)
+                if (s.date.month() == asOf.month() && s.date.year() == asOf.year()) worst = std::min(worst, s.result);
+            if (worst < 0) {
+                rules.dailyLossLimit = -worst;
+                bm::saveAccountRules(dm.conBrindlemark, rules);
+                m.RepaintCalendar();
+                ok &= save(&m, outDir, "TFormMain-AccountStatus-Broken");
+                m.navigation->rbgDisplayRange->setItemIndex(1);
+                m.PageControl1->setCurrentWidget(m.tsStatistics);
+                m.statistics->GenerateStats();
+                ok &= save(&m, outDir, "TFormMain-Statistics-AccountRules");
+            }
+            bm::setTodayOverride(QDate());
+        }
+    }
 
     m.close();
     return ok ? 0 : 1;

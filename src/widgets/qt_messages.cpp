@@ -83,6 +83,12 @@ std::optional<QString> QtMessages::openFileName(const QString& caption, const QS
     return f;
 }
 
+std::optional<QString> QtMessages::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    const QString f = QFileDialog::getSaveFileName(owner(), caption, dir, filter);
+    if (f.isEmpty()) return std::nullopt;
+    return f;
+}
+
 std::optional<QColor> QtMessages::pickColor(const QColor& initial) {
     const QColor c = QColorDialog::getColor(initial, owner());
     if (!c.isValid()) return std::nullopt;

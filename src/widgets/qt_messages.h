@@ -22,6 +22,7 @@ public:
     bool taskDialogYesNo(const TaskDialogSpec& task) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& value) override;
     std::optional<QString> openFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    std::optional<QString> saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     std::optional<QColor> pickColor(const QColor& initial) override;
     std::optional<QFont> pickFont(const QFont& initial) override;
 };

@@ -444,7 +444,8 @@ TEST_F(MainWindowTest, RebuildThatFailsShowsTheErrorAndTheListsResume) {
     db.exec("ALTER TABLE charts_gone RENAME TO DayCharts");
     msgs.shown.clear();
     int moves = 0;
-    QObject::connect(&dm->qryTrades, &bm::DataSet::dataChanged, [&moves](int f) { moves += f < 0; });
+    QObject counting;  // ends the connection before `moves` goes: the fixture closes the data sets later
+    QObject::connect(&dm->qryTrades, &bm::DataSet::dataChanged, &counting, [&moves](int f) { moves += f < 0; });
     w->navigation->sbMonthPrior->click();
     EXPECT_TRUE(msgs.shown.empty()) << msgs.all().join("\n").toStdString();
     EXPECT_EQ(dayDescriptions(), QStringList({"mar"}));

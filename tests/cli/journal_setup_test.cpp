@@ -35,6 +35,8 @@ TEST(JournalSetup, MakesAFolderReadyForTheFirstStart) {
                                 "type = 'table' AND name IN ('ImportRuns', "
                                 "'ImportedTrades', 'ImportRunDays')"),
               3);
+    // Beside them, empty: the table of account rules.
+    EXPECT_EQ(bmtest::countRows(db, "AccountRules"), 0);
     EXPECT_EQ(bmtest::countRows(db, "days"), 0);
     EXPECT_EQ(bmtest::countRows(db, "Accounts"), 0);
     // Instruments come with their tick values, so the first trade computes at once.
@@ -100,6 +102,7 @@ TEST(JournalSetup, ADatabaseFileWithoutTablesIsMadeAJournal) {
                                     "type = 'table' AND name IN ('days', 'trades', "
                                     "'DayCharts', 'markets', 'Setups', 'Accounts')"),
                   6);
+        EXPECT_EQ(bmtest::countRows(db, "sqlite_master", "type = 'table' AND name = 'AccountRules'"), 1);
         EXPECT_GE(bmtest::countRows(db, "markets"), 10);
     }
 }

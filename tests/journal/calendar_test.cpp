@@ -243,3 +243,29 @@ TEST(YearCalendar, AnEmptyYearHasABlackZeroTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Days that broke an account's rule get a frame inside their cell; the month itself is painted
+// exactly as without it.
+TEST(MonthCalendar, OutlinedDaysAreFramedInsideTheirCells) {
+    RecordingCanvas plain, framed;
+    bm::paintMonthCalendar(plain, 800, 390, 3, 2021, {{3, 3, -500}}, look());
+    bm::paintMonthCalendar(framed, 800, 390, 3, 2021, {{3, 3, -500}}, look());
+    const size_t painted = framed.rects.size();
+    bm::outlineMonthDays(framed, 800, 390, 3, 2021, {3, 31, 0, 32}, bm::kCalRed);
+    ASSERT_EQ(framed.rects.size(), painted + 8);  // days 0 and 32 are not in March
+    for (size_t i = 0; i < painted; ++i) EXPECT_EQ(framed.rects[i].r, plain.rects[i].r);
+    // 3 March 2021, a Wednesday: the cell (200, 75)-(300, 134). 31 March: (200, 311)-(300, 370).
+    const bm::CanvasRect expected[] = {{201, 76, 299, 78},   {201, 131, 299, 133}, {201, 76, 203, 133},
+                                       {297, 76, 299, 133},  {201, 312, 299, 314}, {201, 367, 299, 369},
+                                       {201, 312, 203, 369}, {297, 312, 299, 369}};
+    for (size_t i = 0; i < 8; ++i) {
+        const bmtest::DrawnRect& r = framed.rects[painted + i];
+        EXPECT_EQ(r.r, expected[i]) << i;
+        EXPECT_EQ(r.brush, bm::kCalRed);
+        EXPECT_FALSE(r.outlined);
+    }
+}
+
+}  // namespace

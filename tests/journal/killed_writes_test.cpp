@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 
 #include "store/database.h"
@@ -61,6 +62,11 @@ struct KillCase {
     std::function<void(bm::Database&)> seed;
     // A figure that moves with every committed write of this kind.
     const char* progressSql;
+    // The writer commits in chunks: the kill comes this much later, so that one was committed.
+    int settleMs = 0;
+    // How many of the writes the writer reported a kill may lose (-1: none is checked). The last
+    // line the writer printed is then how many trades it has stored, committed or not.
+    int mayLose = -1;
 };
 
 class KilledWritesTest : public ::testing::TestWithParam<KillCase> {};
@@ -85,9 +91,14 @@ TEST_P(KilledWritesTest, EveryKillLeavesASoundJournal) {
         q.step();
         return bm::columnValue(q.handle(), 0).toString();
     };
+    auto tradeCount = [&] {
+        bm::Database db;
+        db.setPath(path);
+        return bmtest::countRows(db, "trades");
+    };
     QRandomGenerator rng(4242);
     const int rounds = 8;
-    int killedRunning = 0, moved = 0, writes = 0;
+    int killedRunning = 0, moved = 0, writes = 0, lost = 0;
     QString before = progressOf();
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
@@ -97,7 +108,8 @@ TEST_P(KilledWritesTest, EveryKillLeavesASoundJournal) {
         // The first line says one write is committed; the kill falls somewhere after it.
         p.setReadChannel(QProcess::StandardError);
         ASSERT_TRUE(p.waitForReadyRead(20000)) << p.readAllStandardError().toStdString();
-        QThread::msleep(rng.bounded(30));
+        const int tradesBefore = tradeCount();
+        QThread::msleep(c.settleMs + rng.bounded(30));
         // Then just after a fresh commit, so the kill lands inside the next write more often than
         // in the list work between writes.
         QByteArray out = p.readAllStandardError();
@@ -110,27 +122,39 @@ TEST_P(KilledWritesTest, EveryKillLeavesASoundJournal) {
         const QList<QByteArray> lines = out.trimmed().split('\n');
         writes += lines.last().toInt();
         expectSoundJournal(path);
+        if (c.mayLose >= 0) {
+            const int stored = lines.last().toInt(), committed = tradeCount() - tradesBefore;
+            EXPECT_GE(committed, stored - c.mayLose) << stored << " trades stored";
+            EXPECT_LE(committed, stored + 1);
+            lost = std::max(lost, stored - committed);
+        }
         const QString after = progressOf();
         if (after != before) ++moved;
         before = after;
     }
     std::printf("killed %s: %d of %d kills hit a running writer, %d committed writes reported\n", c.mode,
                 killedRunning, rounds, writes);
+    if (c.mayLose >= 0) std::printf("killed %s: at most %d stored trades lost by a kill\n", c.mode, lost);
     EXPECT_EQ(moved, rounds);           // every run wrote before it was killed
     EXPECT_EQ(killedRunning, rounds);   // the seed is big enough that no run got to its end
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, KilledWritesTest,
-    ::testing::Values(
-        KillCase{"save", [](bm::Database& db) { seedDays(db, 12, 0, 2, 0); },
-                 "SELECT COUNT(*) || '/' || TOTAL(SumTotal) || '/' || MAX(IdNoTrade) FROM trades"},
-        KillCase{"delete-day", [](bm::Database& db) { seedDays(db, 1500, 0, 6, 2); }, "SELECT COUNT(*) FROM days"},
-        KillCase{"delete-account",
-                 [](bm::Database& db) {
-                     for (int a = 0; a < 2500; ++a) seedDays(db, 1, bmtest::addAccount(db, QStringLiteral("acc %1").arg(a)), 2, 1);
-                 },
-                 "SELECT COUNT(*) FROM Accounts"}),
+    ::testing::Values(KillCase{"save", [](bm::Database& db) { seedDays(db, 12, 0, 2, 0); },
+                               "SELECT COUNT(*) || '/' || TOTAL(SumTotal) || '/' || MAX(IdNoTrade) FROM trades"},
+                      KillCase{"delete-day", [](bm::Database& db) { seedDays(db, 1500, 0, 6, 2); },
+                               "SELECT COUNT(*) FROM days"},
+                      KillCase{"delete-account",
+                               [](bm::Database& db) {
+                                   for (int a = 0; a < 2500; ++a)
+                                       seedDays(db, 1, bmtest::addAccount(db, QStringLiteral("acc %1").arg(a)), 2, 1);
+                               },
+                               "SELECT COUNT(*) FROM Accounts"},
+                      // Whole trades from the start of the file, each with its day sum; a kill loses at most the
+                      // chunk of up to 1,000 trades not yet committed.
+                      KillCase{"import", [](bm::Database& db) { seedDays(db, 3, 0, 2, 0); },
+                               "SELECT COUNT(*) FROM trades", 150, 1000}),
     [](const ::testing::TestParamInfo<KillCase>& info) {
         QString name = QString::fromLatin1(info.param.mode);
         return name.remove('-').toStdString();

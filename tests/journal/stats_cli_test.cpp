@@ -79,7 +79,10 @@ TEST(StatsCli, JsonOfTheWholeJournal) {
         "byMarket": {"ES": -216, "NQ": 540},
         "scalpGross": -62.5, "runnerGross": 412.5
     })").object();
-    EXPECT_EQ(json(r), expected) << r.out;
+    // Every key it always had keeps its value; the breakdowns have tests of their own.
+    const QJsonObject got = json(r);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(got.value(it.key()), it.value()) << it.key().toStdString() << "\n" << r.out;
 }
 
 TEST(StatsCli, RangeAccountAndTagsNarrowTheDays) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "journal/account_rules_store.h"
 #include "platform/error.h"
+#include "store/account_rules_schema.h"
 #include "support/journal_fixture.h"
 #include "support/temp_dir.h"
 
@@ -64,6 +66,30 @@ TEST_F(AccountCascade, AFailurePartWayDeletesNothing) {
     EXPECT_EQ(counts(), before);
     // The connection is usable afterwards: no transaction was left open.
     db.exec("DROP TRIGGER keep_charts");
+    bm::deleteAccountCascade(db, a);
+    EXPECT_EQ(counts(), std::vector<int>({1, 1, 2, 1}));
+}
+
+TEST_F(AccountCascade, TheAccountsRulesGoInTheSameTransaction) {
+    bm::ensureAccountRulesTable(db);
+    for (int id : {a, b}) {
+        bm::AccountRules r;
+        r.accountId = id;
+        r.start = 50000;
+        r.from = QDate(2025, 3, 3);
+        bm::saveAccountRules(db, r);
+    }
+    // The last step refuses: the rules, deleted just before it, come back with everything else.
+    db.exec("CREATE TRIGGER keep_accounts BEFORE DELETE ON Accounts BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+    EXPECT_THROW(bm::deleteAccountCascade(db, a), bm::Error);
+    EXPECT_TRUE(bm::loadAccountRules(db, a));
+    db.exec("DROP TRIGGER keep_accounts");
+    bm::deleteAccountCascade(db, a);
+    EXPECT_FALSE(bm::loadAccountRules(db, a));
+    EXPECT_TRUE(bm::loadAccountRules(db, b));
+}
+
+TEST_F(AccountCascade, AJournalWithoutTheRulesTableStillDeletes) {
     bm::deleteAccountCascade(db, a);
     EXPECT_EQ(counts(), std::vector<int>({1, 1, 2, 1}));
 }

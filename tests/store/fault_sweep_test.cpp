@@ -167,8 +167,12 @@ QString importPath(const World& w) { return QFileInfo(w.path).absolutePath() + "
 bool runImportPath(World& w, bm::imp::ChunkLimits limits) {
     const auto outcome = bm::imp::runImport(bm::imp::Platform::Tradovate, importPath(w), "DD.MM.YYYY",
                                             w.dm.conBrindlemark, 0, w.sink, limits);
-    // Success is "Import complete"; anything else says the run did not end.
-    return outcome == bm::imp::Outcome::Completed && w.sink.shown == QStringList{"information: Import complete"};
+    // Success is "Import complete"; a run that did not end says why.
+    const bool ok =
+        outcome == bm::imp::Outcome::Completed && w.sink.shown == QStringList{"information: Import complete"};
+    if (!ok && (w.sink.shown.size() != 1 || !w.sink.shown[0].startsWith("error: ")))
+        w.kept << "the import ended without its error: " + w.sink.shown.join("; ");
+    return ok;
 }
 
 const std::vector<WritePath>& paths() {
@@ -356,6 +360,7 @@ TEST_F(FaultSweep, EveryWritePathIsWholeOrAbsentAfterEveryFault) {
     };
     const Kind kinds[] = {{"I/O error", FaultVfs::Mode::Fail, SQLITE_IOERR_WRITE},
                           {"disk full", FaultVfs::Mode::Fail, SQLITE_FULL},
+                          {"stays full", FaultVfs::Mode::FailOnward, SQLITE_FULL},
                           {"kill", FaultVfs::Mode::Crash, 0}};
     reset();
     QString before;

@@ -35,7 +35,7 @@ Verdict next(bool isWrite) {
         }
         return Verdict::Pass;
     }
-    if (++g.calls == g.n) {
+    if (++g.calls == g.n || (mode == FaultVfs::Mode::FailOnward && g.calls > g.n)) {
         g.fired = true;
         return Verdict::Fail;
     }

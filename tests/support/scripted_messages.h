@@ -90,6 +90,10 @@ public:
         return pop(texts, c);
     }
     QStringList fileFilters;  // the type filter of every file dialog, in order
+    std::optional<QString> saveFileName(const QString& c, const QString&, const QString&) override {
+        shown.push_back({"savefile", c});
+        return pop(texts, c);
+    }
     std::optional<QColor> pickColor(const QColor&) override {
         shown.push_back({"color", {}});
         return pop(colors, QStringLiteral("colour dialog"));

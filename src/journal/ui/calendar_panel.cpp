@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "journal/account_rules_store.h"
 #include "journal/ui/qpainter_canvas.h"
 #include "journal/year_calendar.h"
 #include "widgets/guard.h"
@@ -29,6 +30,8 @@ private:
     bool dark_;
 };
 }  // namespace
+#include "platform/clock.h"
+#include "platform/error.h"
 
 void TCalendarPaintBox::paintEvent(QPaintEvent*) {
     auto* panel = qobject_cast<TCalendarPanel*>(parentWidget());
@@ -89,6 +92,7 @@ void TCalendarPanel::RepaintCalendar() {
     // "All" has no calendar: the day list takes the room.
     const bm::DisplayRange range = host_.dayListState().displayRange;
     setVisible(range == bm::DisplayRange::Month || range == bm::DisplayRange::Year);
+    readRuleBreaks();
     PaintBox1->update();
 }
 
@@ -119,9 +123,15 @@ void TCalendarPanel::PaintBox1Paint(bm::Canvas& c, int width, int height) {
     look.loss = bm::fromQColor(bm::resultCellShade(st.colorLoose, dark));
     look.colorCalendar = st.colorCalendar;
     look.panel = bm::fromQColor(palette().color(QPalette::Window));
-    if (s.displayRange == bm::DisplayRange::Month)
+    if (s.displayRange == bm::DisplayRange::Month) {
         bm::paintMonthCalendar(c, width, height, s.selectedMonth, s.selectedYear, dayRows(), look);
-    else if (s.displayRange == bm::DisplayRange::Year)
+        std::vector<int> broken;
+        for (const QDate& d : ruleBreaks_)
+            if (d.month() == s.selectedMonth && d.year() == s.selectedYear) broken.push_back(d.day());
+        // In the red of the loss texts: the loss colour itself would vanish on a losing day's cell.
+        if (!broken.empty())
+            bm::outlineMonthDays(c, width, height, s.selectedMonth, s.selectedYear, broken, bm::kCalRed);
+    } else if (s.displayRange == bm::DisplayRange::Year)
         bm::paintYearCalendar(c, width, height, dayRows(), look);
 }
 
@@ -177,4 +187,17 @@ void TCalendarPanel::hoverAt(const QPoint& p) {
     }
     PaintBox1->setCursor(tip.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     PaintBox1->setToolTip(tip);
+}
+
+void TCalendarPanel::readRuleBreaks() {
+    ruleBreaks_.clear();
+    const int account = host_.selectedAccountId();
+    if (account == 0 || !dm_.conBrindlemark.isOpen()) return;
+    try {
+        if (const auto e = bm::evaluateAccount(dm_.conBrindlemark, account, bm::today()))
+            for (const bm::RuleStep& step : e->status.steps)
+                if (step.breaks != bm::BrokenRule::None) ruleBreaks_.push_back(step.date);
+    } catch (const bm::Error&) {
+        // The status line above shows why the rules cannot be read; the calendar shows the days.
+    }
 }

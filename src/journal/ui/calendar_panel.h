@@ -60,6 +60,9 @@ protected:
 private:
     void pnlCalendarResize();
     int firstRowOf(const QDate& date) const;  // in the list's order; -1 when none
+    // The dates on which the selected account broke one of its rules, outlined in the month.
+    void readRuleBreaks();
+    std::vector<QDate> ruleBreaks_;
 
     TdbModule& dm_;
     bm::JournalHost& host_;

@@ -1,29 +1,38 @@
 #include "journal/ui/statistics_page.h"
 
 #include <QApplication>
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QHorizontalStackedBarSeries>
-#include <QBarSet>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <algorithm>
 
 #include "journal/daylist_query.h"
+#include "journal/report_pdf.h"
 #include "journal/stats_source.h"
+#include "journal/trade_export.h"
+#include "journal/ui/account_balance_chart.h"
+#include "journal/ui/breakdown_panel.h"
 #include "journal/ui/chart_theme.h"
 #include "platform/clock.h"
+#include "platform/messages.h"
 #include "store/trade_calc.h"
+#include "tags/tag_string.h"
 #include "widgets/guard.h"
 
 namespace {
@@ -117,15 +126,38 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setMaximumHeight(14);
+    editLeaveOut = new QLineEdit(this);
+    editLeaveOut->setObjectName(QStringLiteral("editLeaveOut"));
+    editLeaveOut->setPlaceholderText(QStringLiteral("Leave out days tagged…"));
+    editLeaveOut->setToolTip(
+        QStringLiteral("Tags written as for the tag filter; the days carrying any of them drop "
+                       "out of every figure at the next Generate"));
+    editLeaveOut->setClearButtonEnabled(true);
+    editLeaveOut->setMaximumWidth(220);
+    btnExport = new QPushButton(QStringLiteral("Export…"), this);
+    btnExport->setObjectName(QStringLiteral("btnExport"));
+    btnExport->setToolTip(QStringLiteral("Write the listed days and their trades to a CSV file"));
+    btnReport = new QPushButton(QStringLiteral("Report…"), this);
+    btnReport->setObjectName(QStringLiteral("btnReport"));
+    btnReport->setToolTip(QStringLiteral("Write the generated statistics to a PDF report"));
     top->addWidget(SpeedButton1);
+    top->addWidget(editLeaveOut);
     top->addWidget(ProgressBar1, 1);
+    top->addWidget(btnExport);
+    top->addWidget(btnReport);
     g->addLayout(top, 0, 0, 1, 2);
     lblStale = new QLabel(QStringLiteral("Press Generate for the days listed"), this);
     lblStale->setObjectName(QStringLiteral("lblStale"));
     lblStale->setAlignment(Qt::AlignCenter);
     lblStale->setStyleSheet(QStringLiteral(
         "QLabel { background: #FFF4CC; color: #5A4500; border: 1px solid #E0C060; padding: 6px; font-weight: bold; }"));
-    g->addWidget(lblStale, 1, 0, 1, 2);
+    lblWhatIf = new QLabel(this);
+    lblWhatIf->setObjectName(QStringLiteral("lblWhatIf"));
+    lblWhatIf->hide();
+    auto* notes = new QVBoxLayout;
+    notes->addWidget(lblStale);
+    notes->addWidget(lblWhatIf);
+    g->addLayout(notes, 1, 0, 1, 2);
 
     ChartTotalSum = makeChart(QStringLiteral("ChartTotalSum"), QStringLiteral("P & L"), this);
     ChartWinRate = makeChart(QStringLiteral("ChartWinRate"), QStringLiteral("Winrate"), this);
@@ -163,6 +195,8 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     // The line and the setups share the wide column; the pie sits above the key figures.
     auto* wide = new QVBoxLayout;
     wide->addWidget(ChartTotalSum, 3);
+    ChartBalance = new TAccountBalanceChart(dm_, this);
+    wide->addWidget(ChartBalance, 2);
     wide->addWidget(ChartSetups, 2);
     auto* narrow = new QVBoxLayout;
     ChartWinRate->setFixedHeight(205);
@@ -170,10 +204,18 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     narrow->addWidget(keyBox, 1);
     g->addLayout(wide, 2, 0);
     g->addLayout(narrow, 2, 1);
+    breakdown = new TBreakdownPanel(this);
+    // Ten rows of the breakdown; the charts keep the rest.
+    breakdown->setFixedHeight(220);
+    g->addWidget(breakdown, 3, 0, 1, 2);
     g->setColumnStretch(0, 1);
     g->setRowStretch(2, 1);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { bm::guard([this] { GenerateStats(); }); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { bm::guard([this] { ExportClick(); }); });
+    connect(btnReport, &QPushButton::clicked, this, [this] { bm::guard([this] { ReportClick(); }); });
+    connect(breakdown, &TBreakdownPanel::tagChosen, this,
+            [this](const QString& tag) { bm::guard([&] { host_.applyTagFilter(bm::writeTagString({tag})); }); });
     markStale();  // nothing generated yet
 }
 
@@ -183,6 +225,7 @@ void TStatisticsPage::markStale() {
     stale_ = true;
     // Taken down rather than left beside a list of other days.
     result_ = bm::StatisticsResult();
+    all_ = bm::StatisticsResult();
     // Fresh charts: a chart emptied in place goes on drawing the grid and labels of its old axes.
     for (QChartView* v : {ChartTotalSum, ChartWinRate, ChartSetups}) {
         QChart* old = v->chart();
@@ -190,6 +233,8 @@ void TStatisticsPage::markStale() {
         delete old;
     }
     KeyFigures->setRowCount(0);
+    breakdown->setResult(result_);
+    lblWhatIf->hide();
     ProgressBar1->setValue(0);
     lblStale->show();
     applyPalette();
@@ -239,7 +284,12 @@ void TStatisticsPage::GenerateStats() {
     ids.reserve(qsizetype(listed.size()));
     for (const ListedDay& d : listed) ids << d.id;
     const auto trades = bm::readTradesOfDays(dm_.conBrindlemark, ids);
-    bm::StatisticsRun run(bm::readTickValues(dm_.conBrindlemark));
+    const auto tickValues = bm::readTickValues(dm_.conBrindlemark);
+    // With days left out, a second run over all of them gives the figures to compare with.
+    const QStringList leftOut = bm::tagsToLeaveOut(editLeaveOut->text());
+    bm::StatisticsRun run(tickValues), all(tickValues);
+    QList<qint64> kept;
+    std::vector<std::pair<QDate, double>> sums;
 
     static const std::vector<bm::StatsTrade> none;
     QElapsedTimer sinceEvents;
@@ -247,7 +297,13 @@ void TStatisticsPage::GenerateStats() {
     int step = 0;
     for (const ListedDay& d : listed) {
         const auto t = trades.constFind(d.id);
-        run.addDay(d.date, d.sum, t != trades.cend() ? *t : none);
+        const std::vector<bm::StatsTrade>& dayTrades = t != trades.cend() ? *t : none;
+        if (!leftOut.isEmpty()) all.addDay(d.date, d.sum, dayTrades, d.tags);
+        if (!bm::carriesAnyTag(d.tags, leftOut)) {
+            run.addDay(d.date, d.sum, dayTrades, d.tags);
+            kept << d.id;
+            sums.emplace_back(d.date, d.sum);
+        }
         ++step;
         // The bar moves and the window repaints once the run is under way and then now and then,
         // not at every day of ten years.
@@ -259,8 +315,14 @@ void TStatisticsPage::GenerateStats() {
     }
     if (listChanges_ != listBefore) return;  // the list changed while the run let events in
     result_ = run.result();
+    all_ = leftOut.isEmpty() ? result_ : all.result();
+    leftOut_ = leftOut;
+    listedIds_ = kept;
+    listedSums_ = std::move(sums);
     ProgressBar1->setValue(ProgressBar1->maximum());
     showResult();
+    ChartBalance->showAccount(host_.selectedAccountId(), listed.empty() ? QDate() : listed.front().date,
+                              listed.empty() ? QDate() : listed.back().date);
     stale_ = false;
     lblStale->hide();
 
@@ -281,6 +343,9 @@ void TStatisticsPage::showResult() {
     showPie();
     showSetups();
     showKeyFigures();
+    breakdown->setResult(result_);
+    lblWhatIf->setVisible(!leftOut_.isEmpty());
+    if (!leftOut_.isEmpty()) lblWhatIf->setText(bm::whatIfText(leftOut_, result_, all_));
     applyPalette();
 }
 
@@ -312,6 +377,24 @@ void TStatisticsPage::showLine() {
     }
     s->replace(pts);
     c->addSeries(s);
+    // The drawdown below zero, from the running peak by date, under the line.
+    auto* upper = new QLineSeries;
+    auto* zero = new QLineSeries;
+    QList<QPointF> dd, base;
+    dd.reserve(qsizetype(result_.drawdownLine.size()));
+    for (size_t i = 0; i < result_.drawdownLine.size(); ++i) {
+        dd << QPointF(double(i), result_.drawdownLine[i]);
+        base << QPointF(double(i), 0);
+        lo = std::min(lo, result_.drawdownLine[i]);
+    }
+    upper->replace(dd);
+    zero->replace(base);
+    auto* drawdown = new QAreaSeries(upper, zero);
+    drawdown->setObjectName(QStringLiteral("SeriesDrawdown"));
+    drawdown->setName(QStringLiteral("Drawdown"));
+    drawdown->setColor(QColor(255, 90, 51, 90));
+    drawdown->setBorderColor(QColor(200, 60, 30));
+    c->addSeries(drawdown);
     // Every point has its date; the axis shows a handful of them, evenly spread.
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -332,6 +415,8 @@ void TStatisticsPage::showLine() {
     c->addAxis(y, Qt::AlignLeft);
     s->attachAxis(x);
     s->attachAxis(y);
+    drawdown->attachAxis(x);
+    drawdown->attachAxis(y);
 }
 
 void TStatisticsPage::showPie() {
@@ -373,15 +458,19 @@ void TStatisticsPage::showSetups() {
     up->setBorderColor(kWinBlue.darker(120));
     down->setColor(kLossRed);
     down->setBorderColor(kLossRed.darker(120));
-    QStringList names;
+    // Signs on the cents, as the calendars judge them; labels all different, or the category
+    // axis drops one and the bars shift against their names.
+    QStringList keys;
     double lo = 0, hi = 0;
     for (const bm::SetupSum& s : result_.setups) {
-        *up << (s.sum >= 0 ? s.sum : 0.0);
-        *down << (s.sum < 0 ? s.sum : 0.0);
-        names << (s.name.trimmed().isEmpty() ? QStringLiteral("(none)") : s.name);
+        const bool loss = bm::centsSign(s.sum) < 0;
+        *up << (loss ? 0.0 : s.sum);
+        *down << (loss ? s.sum : 0.0);
+        keys << bm::trimControlCodes(s.name);
         lo = std::min(lo, s.sum);
         hi = std::max(hi, s.sum);
     }
+    const QStringList names = bm::uniqueSetupLabels(keys);
     // Lying bars, so that the setups' names stay readable on a narrow page.
     auto* series = new QHorizontalStackedBarSeries;
     series->setObjectName(QStringLiteral("Series3"));
@@ -392,6 +481,7 @@ void TStatisticsPage::showSetups() {
     c->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(names);
+    x->setTruncateLabels(false);  // a short chart would otherwise show "..." for every name
     QFont lf = x->labelsFont();
     lf.setPointSize(8);
     x->setLabelsFont(lf);
@@ -409,7 +499,7 @@ void TStatisticsPage::showKeyFigures() {
     QList<double> signs;  // colours the money of each row: >0 green, <0 red, 0 plain
     auto money = [&](const QString& name, double v) {
         rows << std::pair{name, bm::formatMoney(v)};
-        signs << v;
+        signs << bm::centsSign(v);
     };
     auto plain = [&](const QString& name, const QString& v) {
         rows << std::pair{name, v};
@@ -443,6 +533,26 @@ void TStatisticsPage::showKeyFigures() {
         money(QStringLiteral("Market ") + (m.market.isEmpty() ? QStringLiteral("(none)") : m.market), m.sum);
     money(QStringLiteral("Scalp legs, gross"), r.scalpGross);
     money(QStringLiteral("Runner legs, gross"), r.runnerGross);
+    const bm::Streaks& st = r.breakdowns.streaks;
+    plain(QStringLiteral("Longest winning streak"),
+          QStringLiteral("%1 days, %2 trades").arg(st.winDays).arg(st.winTrades));
+    plain(QStringLiteral("Longest losing streak"),
+          QStringLiteral("%1 days, %2 trades").arg(st.lossDays).arg(st.lossTrades));
+    plain(QStringLiteral("Current streak"), st.current == 0 ? QStringLiteral("–") : bm::currentStreakText(st));
+    signs.back() = st.current;
+    if (const auto& e = r.breakdowns.excursion) {
+        money(QStringLiteral("Avg MAE, winners"), e->averageMaeWinners);
+        money(QStringLiteral("Avg MAE, losers"), e->averageMaeLosers);
+        money(QStringLiteral("Avg MFE, winners"), e->averageMfeWinners);
+        money(QStringLiteral("Avg MFE, losers"), e->averageMfeLosers);
+        plain(QStringLiteral("MFE kept by winners"),
+              e->mfeKeptPct ? QLocale().toString(*e->mfeKeptPct, 'f', 1) + QStringLiteral(" %") : QStringLiteral("–"));
+    }
+    if (!leftOut_.isEmpty()) {
+        money(QStringLiteral("Net P&L with all days"), all_.netPnl);
+        plain(QStringLiteral("Profit factor with all days"),
+              all_.profitFactor ? QLocale().toString(*all_.profitFactor, 'f', 2) : QStringLiteral("–"));
+    }
 
     KeyFigures->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
@@ -454,4 +564,63 @@ void TStatisticsPage::showKeyFigures() {
         KeyFigures->setItem(i, 0, name);
         KeyFigures->setItem(i, 1, value);
     }
+}
+
+void TStatisticsPage::ExportClick() {
+    // The days the list shows now, whatever the last run saw.
+    GenerateStats();
+    const auto file = bm::messages().saveFileName(QStringLiteral("Export the listed days"), host_.homePath(),
+                                                  QStringLiteral("CSV files (*.csv)"));
+    if (!file) return;
+    QString path = *file;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    const bm::ExportSummary s = bm::exportTradesCsv(dm_.conBrindlemark, listedIds_, path);
+    bm::messages().information(
+        QStringLiteral("%1 days with %2 trades written to %3").arg(s.days).arg(s.trades).arg(path));
+}
+
+void TStatisticsPage::ReportClick() {
+    GenerateStats();
+    const auto file = bm::messages().saveFileName(QStringLiteral("Write a report"), host_.homePath(),
+                                                  QStringLiteral("PDF files (*.pdf)"));
+    if (!file) return;
+    QString path = *file;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    bm::ReportInput in;
+    in.result = result_;
+    in.withAll = all_;
+    in.leftOut = leftOut_;
+    in.days = listedSums_;
+    const bm::DayListState state = host_.dayListState();
+    QStringList filter;
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    if (state.displayRange == bm::DisplayRange::Month && state.selectedMonth >= 1 && state.selectedMonth <= 12)
+        filter << QStringLiteral("%1 %2").arg(QLatin1String(months[state.selectedMonth - 1])).arg(state.selectedYear);
+    else if (state.displayRange == bm::DisplayRange::Year)
+        filter << QString::number(state.selectedYear);
+    else
+        filter << QStringLiteral("All days");
+    QString account = QStringLiteral("All accounts");
+    for (const bm::AccountItem& a : host_.accountItems())
+        if (state.selectedAccountId > 0 && a.id == state.selectedAccountId)
+            account = QStringLiteral("Account ") + a.name;
+    filter << account;
+    if (state.tagFilterOn && !state.tagFilterText.trimmed().isEmpty())
+        filter << QStringLiteral("days carrying ") + state.tagFilterText;
+    in.filterText = filter.join(QStringLiteral(" \u00b7 "));
+    const bm::Settings& s = host_.currentSettings();
+    in.look.win = s.colorWin;
+    in.look.loss = s.colorLoose;
+    in.look.colorCalendar = s.colorCalendar;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int pages = 0;
+    try {
+        pages = bm::writeReportPdf(in, path);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    bm::messages().information(QStringLiteral("The report (%1 pages) was written to %2").arg(pages).arg(path));
 }

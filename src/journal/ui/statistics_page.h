@@ -6,6 +6,9 @@
 #include "widgets/journal_host.h"
 
 class QChart;
+class TAccountBalanceChart;
+class QLineEdit;
+class TBreakdownPanel;
 class QChartView;
 class QLabel;
 class QProgressBar;
@@ -26,10 +29,21 @@ public:
     QChartView* ChartWinRate = nullptr;
     QChartView* ChartSetups = nullptr;
     QTableWidget* KeyFigures = nullptr;
+    TAccountBalanceChart* ChartBalance = nullptr;  // shown for an account with rules
     QLabel* lblStale = nullptr;  // "Press Generate for the days listed"
+    QLineEdit* editLeaveOut = nullptr;  // "Leave out days tagged…"
+    QLabel* lblWhatIf = nullptr;
+    QPushButton* btnExport = nullptr;  // "Export…"
+    QPushButton* btnReport = nullptr;  // "Report…"
+    TBreakdownPanel* breakdown = nullptr;
 
     void GenerateStats();
+    // The listed days to a CSV file, and the last run as a PDF report; each asks for the file.
+    void ExportClick();
+    void ReportClick();
+    // The figures of the last run, without the days left out; and with them.
     const bm::StatisticsResult& result() const { return result_; }
+    const bm::StatisticsResult& resultWithAll() const { return all_; }
     bool running() const { return running_; }
     // The day list changed (account, range, month, tag filter, a day's trades): what the page
     // shows no longer belongs to the days listed.
@@ -49,7 +63,10 @@ private:
 
     TdbModule& dm_;
     bm::JournalHost& host_;
-    bm::StatisticsResult result_;
+    bm::StatisticsResult result_, all_;
+    QStringList leftOut_;
+    QList<qint64> listedIds_;                           // the days of the last run, in date order
+    std::vector<std::pair<QDate, double>> listedSums_;  // their dates and stored sums
     bool running_ = false;
     bool stale_ = false;
     quint64 listChanges_ = 0;  // counts markStale(), so a run knows whether its list changed meanwhile

@@ -7,6 +7,7 @@
 
 #include "platform/messages.h"
 #include "settings/accounts.h"
+#include "settings/ui/account_rules_dialog.h"
 #include "widgets/guard.h"
 #include "widgets/icons.h"
 
@@ -25,7 +26,12 @@ TAccountsPage::TAccountsPage(TdbModule& dm, JournalHost& host, QWidget* parent)
     btnActivation->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     btnActivation->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addWidget(btnAddAccount);
+    btnRules = new QToolButton(this);
+    btnRules->setText(QStringLiteral("Rules…"));
+    btnRules->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnRules->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addStretch(1);
+    bar->addWidget(btnRules);
     bar->addWidget(btnActivation);
     v->addLayout(bar);
 
@@ -39,6 +45,7 @@ TAccountsPage::TAccountsPage(TdbModule& dm, JournalHost& host, QWidget* parent)
 
     connect(btnAddAccount, &QToolButton::clicked, this, [this] { guard([this] { btnAddAccountClick(); }); });
     connect(btnActivation, &QToolButton::clicked, this, [this] { guard([this] { btnActivationClick(); }); });
+    connect(btnRules, &QToolButton::clicked, this, [this] { guard([this] { btnRulesClick(); }); });
     connect(gridAccounts, &QTableView::doubleClicked, this, [this] { guard([this] { gridAccountsDblClick(); }); });
     connect(gridAccounts, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu m(this);
@@ -113,6 +120,14 @@ void TAccountsPage::DeleteAccountClick() {
     // The day list and the account selector must not keep what is gone.
     host_.accountsChanged();
     messages().information(QStringLiteral("Account deleted"));
+}
+
+void TAccountsPage::btnRulesClick() {
+    if (!hasAccount()) return;
+    DataSet& acc = dm_.qryAccounts;
+    if (acc.isEditing()) acc.cancel();
+    if (!frAccountRules) frAccountRules = new TFrAccountRules(dm_, this);
+    frAccountRules->Execute(acc.asInteger(QStringLiteral("IdNoAccount")), acc.asString(QStringLiteral("Description")));
 }
 
 }  // namespace bm

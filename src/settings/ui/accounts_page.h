@@ -7,6 +7,8 @@
 #include "widgets/dbgrid.h"
 #include "widgets/journal_host.h"
 
+class TFrAccountRules;
+
 namespace bm {
 
 class TAccountsPage : public QWidget {
@@ -20,9 +22,13 @@ public:
     void btnActivationClick();
     // Two questions, then the account with its days, trades and charts goes in one transaction.
     void DeleteAccountClick();
+    // The limits of an evaluation or funded account, in a dialog of their own.
+    void btnRulesClick();
 
     QToolButton* btnAddAccount = nullptr;
     QToolButton* btnActivation = nullptr;
+    QToolButton* btnRules = nullptr;
+    TFrAccountRules* frAccountRules = nullptr;  // made at its first use
     DBGrid* gridAccounts = nullptr;
 
 private:

@@ -1,8 +1,12 @@
+#include <sqlite3.h>
+
 #include <QLabel>
 #include <QTest>
+#include <climits>
 
 #include "entry_ui_fixture.h"
 #include "store/trade_calc.h"
+#include "support/fault_vfs.h"
 
 namespace {
 
@@ -683,3 +687,74 @@ TEST_F(TradeDialogTest, ChoosingAMarketMovesTheMarketList) {
 }
 
 }  // namespace
+
+// Every write, sync and truncate of a Save fails in turn, with an I/O error and with a full disk:
+// each Save either closes the dialog with the trade and its day sum in the file, or shows the
+// error and keeps the dialog open with what was typed and the file as it was.
+TEST_F(TradeDialogTest, ASaveThatMeetsAWriteFaultShowsTheErrorAndKeepsWhatWasTyped) {
+    bmtest::FaultVfs vfs;  // before the journal opens: a connection keeps the layer it opened with
+    start();
+    TfrNewTrade& d = *newTrade;
+    struct Seen {
+        bool open = false;
+        int errors = 0, calls = 0;
+        QString remark, result;
+    };
+    auto save = [&](bmtest::FaultVfs::Mode mode, int n, int code) {
+        Seen s;
+        const int errorsBefore = int(msgs.texts_of("error").size());
+        runModal(
+            d, [&] { main->tradesPage->spBtnNewTradeClick(); },
+            [&] {
+                chooseMarket(d.dbLookUpMarket, "ES");
+                type(d.dbEditContScalp, "2");
+                type(d.dbEditTickScalp, "4");
+                type(d.dbEditContRunner, "0");
+                QTest::keyClicks(d.dbEditRemark, "kept");
+                vfs.arm(mode, n, code);
+                QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+                s.calls = vfs.calls();
+                vfs.disarm();
+                s.open = d.isVisible();
+                s.remark = d.dbEditRemark->text();
+                s.result = d.dbEditResult->text();
+            });
+        s.errors = int(msgs.texts_of("error").size()) - errorsBefore;
+        return s;
+    };
+    const Seen clean = save(bmtest::FaultVfs::Mode::Fail, INT_MAX, 0);
+    ASSERT_FALSE(clean.open) << msgs.all().join("|").toStdString();
+    const int ops = clean.calls;
+    ASSERT_GT(ops, 0);
+    int failed = 0, saved = 0;
+    for (const int code : {SQLITE_IOERR_WRITE, SQLITE_FULL}) {
+        for (int n = 1; n <= ops + 1; ++n) {
+            SCOPED_TRACE(QStringLiteral("code %1, fault at %2").arg(code).arg(n).toStdString());
+            const int tradesBefore = count("trades", QStringLiteral("IdNoDays = %1").arg(dayId));
+            const double sumBefore = daySum(dayId);
+            const Seen s = save(bmtest::FaultVfs::Mode::Fail, n, code);
+            const int trades = count("trades", QStringLiteral("IdNoDays = %1").arg(dayId));
+            if (s.errors == 0) {
+                ++saved;
+                EXPECT_FALSE(s.open);
+                EXPECT_EQ(trades, tradesBefore + 1);
+                EXPECT_NEAR(daySum(dayId), sumBefore + 8.76, 1e-9);
+            } else {
+                ++failed;
+                EXPECT_EQ(s.errors, 1);
+                EXPECT_TRUE(s.open);
+                EXPECT_EQ(s.remark, "kept");
+                EXPECT_EQ(s.result, "8.76");
+                EXPECT_EQ(trades, tradesBefore);
+                EXPECT_NEAR(daySum(dayId), sumBefore, 1e-9);
+            }
+            EXPECT_NEAR(daySum(dayId),
+                        stored("trades", "TOTAL(SumTotal)", QStringLiteral("IdNoDays = %1").arg(dayId)).toDouble(),
+                        1e-9);
+        }
+    }
+    std::printf("new trade dialog: %d fault points, %d saves failed with the error shown, %d saved\n", 2 * (ops + 1),
+                failed, saved);
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(saved, 0);  // at least the run with no fault
+}

@@ -212,7 +212,9 @@ TEST_F(ImportDialogTest, HistoryPageListsRunsAndUndoesTheChosenOne) {
     dlg->ImportNT8(docs.file("u.csv"));
     EXPECT_EQ(msgs.all(),
               QStringList({"yesnocancel: 1 of the 2 trades in this file are already in the journal. Import them again?",
-                           "information: Import complete"}));
+                           // The trade left out is not counted.
+                           "information: Import complete\n1 trade stored\nDays: 1 created, 0 added to\n"
+                           "Date: 2/28/2025\nAccount: Sim101\nTotal: 2.50"}));
     EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "trades"), 2);
 
     dlg->PageControl1->setCurrentWidget(dlg->pageHistory);

@@ -142,7 +142,9 @@ TEST(StatisticsPage, GenerateWalksTheListInDateOrderAndKeepsItsSort) {
     for (int i = 0; i < w.statistics->KeyFigures->rowCount(); ++i)
         figures.insert(w.statistics->KeyFigures->item(i, 0)->text(), w.statistics->KeyFigures->item(i, 1)->text());
     EXPECT_EQ(figures.value("Net P&L"), "67.00");
-    EXPECT_EQ(figures.value("Maximum drawdown"), "79.00");  // from 98 down to 19
+    // By date: the 4th nets 71 over both accounts, the 5th falls to 19. Row by row it would be
+    // 98 down to 19, a fall no date ever saw.
+    EXPECT_EQ(figures.value("Maximum drawdown"), "52.00");
     EXPECT_EQ(figures.value("Profit factor"), QString::number(146.0 / 79.0, 'f', 2));
     EXPECT_EQ(figures.value("Market ES"), "67.00");
     w.FormClose();
