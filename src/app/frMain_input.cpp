@@ -58,6 +58,8 @@ void TFormMain::wireInput() {
     bm::addShortcut(this, QKeySequence(Qt::Key_F5), [this] {
         if (DBGrid1->isEnabled()) refreshDayList();
     });
+    // The note's save key, which the notes page binds itself, is named on its button too.
+    dayNotes->Action3->setToolTip(bm::hintWithKeys(QStringLiteral("Save the day note"), QKeySequence::Save));
     DBGrid1->setToolTip(QStringLiteral("PageUp and PageDown step through the months; F5 reads the list again"));
 
     // A CSV file dropped anywhere on the window opens the import with it; an image dropped on

@@ -19,6 +19,7 @@
 #include "import/ui/p_import.h"
 #include "journal/ui/calendar_panel.h"
 #include "journal/ui/navigation_panel.h"
+#include "journal/ui/p_daynotes.h"
 #include "journal/ui/statistics_page.h"
 #include "platform/profile.h"
 #include "settings/guide.h"
@@ -300,6 +301,7 @@ TEST_F(DailyUseTest, KeysStepMonthsSwitchPagesAndOpenTheCommands) {
     EXPECT_EQ(main->navigation->btnFilterTags->toolTip(), "Filter on tags (Ctrl+F)");
     EXPECT_EQ(main->navigation->sbMonthNext->toolTip(), "Next month (Alt+Right)");
     EXPECT_EQ(main->PageControl1->tabToolTip(2), "Statistics (Ctrl+3)");
+    EXPECT_EQ(main->dayNotes->Action3->toolTip(), "Save the day note (Ctrl+S)");
 }
 
 TEST_F(DailyUseTest, ACsvDroppedOnTheWindowOpensTheImportWithItsPath) {
