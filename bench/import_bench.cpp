@@ -80,8 +80,8 @@ void writeExport(const QString& path, const QString& platformAccount = QStringLi
 class ImportedRows {
 public:
     ImportedRows(bm::Database& db, qint64 afterId) {
-        sqlite3_stmt* s = db.prepare(QString::fromLatin1(
-            "SELECT %1 FROM trades WHERE IdNoTrade > ? ORDER BY IdNoTrade").arg(QLatin1String(kColumns)));
+        sqlite3_stmt* s = db.prepare(QString::fromLatin1("SELECT %1 FROM trades WHERE IdNoTrade > ? ORDER BY IdNoTrade")
+                                         .arg(QLatin1String(kColumns)));
         sqlite3_bind_int64(s, 1, afterId);
         while (sqlite3_step(s) == SQLITE_ROW)
             for (int c = 0; c < kCount; ++c) values_.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));

@@ -12,8 +12,10 @@
 #include "entry/ui/trades_page.h"
 #include "import/ui/p_import.h"
 #include "journal/ui/p_daynotes.h"
+#include "platform/paths.h"
 #include "store/p_dbmodule.h"
 #include "widgets/icons.h"
+#include "widgets/theme_apply.h"
 
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows() {
@@ -28,25 +30,8 @@ AppWindows::~AppWindows() {
 
 void applyVisualStyle(QApplication& app) {
     if (QStyle* s = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(s);
-    QPalette p;
-    const QColor face(0xE9, 0xEC, 0xF0), base(0xFF, 0xFF, 0xFF), text(0x1F, 0x29, 0x33), slate(0x4A, 0x6F, 0x8F);
-    p.setColor(QPalette::Window, face);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, QColor(0xF4, 0xF6, 0xF8));
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(0xF2, 0xF4, 0xF7));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Highlight, slate);
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE8));
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, QColor(0x8A, 0x94, 0xA0));
-    p.setColor(QPalette::Link, QColor(0x1A, 0x5F, 0xB4));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x9A, 0xA3, 0xAD));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9A, 0xA3, 0xAD));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9A, 0xA3, 0xAD));
-    app.setPalette(p);
+    // The theme the trader chose; the main window applies it again when the settings change.
+    bm::applyTheme(bm::readTheme(bm::dataFolder()));
     // "Segoe UI" where installed, else the system's UI font.
     if (QFontDatabase::families().contains(QStringLiteral("Segoe UI"))) {
         QFont f(QStringLiteral("Segoe UI"), 9);

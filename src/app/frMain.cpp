@@ -41,6 +41,7 @@
 #include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/result_color.h"
+#include "widgets/theme_apply.h"
 
 using bm::DataSet;
 using bm::GridColumn;
@@ -60,6 +61,7 @@ TFormMain::TFormMain(TdbModule& dm, QWidget* parent) : QMainWindow(parent), dm_(
     frSelectTag = new TfrSelectTag(dm_, *this, this);
     frTagSelection = new TfrTagSelection(dm_, *this, this);
     navigation->frTagSelection = frTagSelection;
+    wireInput();
     resize(1280, 800);
     integrityCheck_ = new bm::BackgroundIntegrityCheck(this);
     connect(integrityCheck_, &bm::BackgroundIntegrityCheck::finished, this, [](bool ok, const QString& error) {
@@ -93,7 +95,7 @@ QWidget* TFormMain::buildTopBar() {
     // The server's text is never taken for markup.
     lblUpdate->setTextFormat(Qt::PlainText);
     lblUpdate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblUpdate->setStyleSheet(QStringLiteral("color: blue;"));
+    lblUpdate->setForegroundRole(QPalette::Link);  // blue, and readable in the dark theme
     lay->addWidget(lblUpdate);
     lay->addSpacing(12);
     lay->addWidget(new QLabel(QStringLiteral("Account"), bar));
@@ -236,6 +238,7 @@ void TFormMain::FormCreate() {
         dm_.conBrindlemark.open();
         // The day list is built once, below, when every choice and the indexes are in place.
         navigation->selectStartChoices();
+        restoreLastView();
         TagFilterText.clear();
         dm_.qryMarket.open();
         dm_.qryAccounts.open();
@@ -247,6 +250,8 @@ void TFormMain::FormCreate() {
         bm::ensureAccountRulesTable(dm_.conBrindlemark);
         bm::ensureImportHistorySchema(dm_.conBrindlemark);
         FilterDaysQuery();
+        selectRestoredDay();
+        RepaintCalendar();
         showDayNotesPage();
         setWindowTitle(QStringLiteral("Brindlemark"));
     });
@@ -285,6 +290,7 @@ bool TFormMain::updateCheckRunning() const { return updateFetch_ && updateFetch_
 void TFormMain::FormClose() {
     if (closed_) return;
     closed_ = true;
+    bm::guard([this] { saveLastView(); });
     integrityCheck_->cancel();
     for (DataSet* d : {&dm_.qryTrades, &dm_.qryCharts, &dm_.qryDays, &dm_.qryMarket}) d->close();
     dm_.conBrindlemark.close();
@@ -446,6 +452,7 @@ void TFormMain::DeleteTradingDayClick() {
 
 void TFormMain::settingsChanged() {
     ReadSettings();
+    bm::applyTheme(bm::readTheme(HomePath_));
     for (bm::DBGrid* g : {DBGrid1, tradesPage->DBGrid2, tradesPage->DBGrid3}) g->viewport()->update();
     RepaintCalendar();
 }

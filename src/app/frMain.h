@@ -139,6 +139,12 @@ public:
     void refreshDayList() override;
     void showSavedDay(int dayId, const QDate& date) override;
     void applyTagFilter(const QString& tagFilterSql) override;
+    void showDateRange(const QDate& first, const QDate& last) override;
+
+    // The account, range, month, order and day as the window was left; read at the start-up,
+    // written when the window closes.
+    void restoreLastView();
+    void saveLastView();
     void daySumChanged() override;
     void dayTagsChanged() override;
     void chartsChanged() override;
@@ -150,6 +156,8 @@ protected:
 
 private:
     void buildUi();
+    void wireInput();  // keys, dropped files, calendar clicks
+    void selectRestoredDay();
     // The tag filter in force and what an empty list says, as the view state now stands.
     void showDayListState();
     QWidget* buildTopBar();
@@ -159,4 +167,5 @@ private:
     bm::BackgroundIntegrityCheck* integrityCheck_ = nullptr;
     bm::RemoteVersionFetch* updateFetch_ = nullptr;
     bool closed_ = false;
+    qint64 restoreDayId_ = 0;
 };

@@ -11,11 +11,11 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_stats.h"
-#include "store/trade_calc.h"
 #include "journal/account_rules_store.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "store/trade_calc.h"
 
 namespace bm {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/cli_stats.h"
+#include "import/export_kind.h"
 #include "import/import_run.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -183,6 +184,10 @@ int runImportCommand(const QStringList& args) {
     if (!haveFormat)
         dateFormat = profileRead(settingsFile(home), QStringLiteral("Import"), QStringLiteral("NT8DateFormat"),
                                  QStringLiteral("DD.MM.YYYY"));
+    if (const QString wrong = imp::wrongExportTextForFile(platform, file); !wrong.isEmpty()) {
+        std::printf("%s\n", wrong.toUtf8().constData());
+        return 1;
+    }
     ConsoleSink sink(yes, duplicates);
     imp::ImportOptions options;
     options.dateFormat = dateFormat;

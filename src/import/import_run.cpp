@@ -217,8 +217,8 @@ void ImportRun::storeTrade(const QDate& date, const ImportedTrade& t) {
     bindOptional(ins, 9, t.sumFees);
     db_.run(ins);
     if (recorder_)
-        recorder_->recordTrade({db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe,
-                                t.sumTotal});
+        recorder_->recordTrade(
+            {db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe, t.sumTotal});
     lastDayId_ = dayId;
 }
 
@@ -309,6 +309,7 @@ public:
     }
     std::optional<bool> confirmYesNoCancel(const QString& t) override { return inner_.confirmYesNoCancel(t); }
     void finished() override { inner_.finished(); }
+    void completed(const QString& t, const ImportSummary& s) override { inner_.completed(last = t, s); }
 
     QString last, cancelledAt;
 
@@ -431,11 +432,20 @@ Outcome runImport(Platform platform, const QString& path, const ImportOptions& o
     // FinishImport
     sink.progress(size, size);
     sink.finished();
+    ImportSummary summary;
+    if (recorder.runId() > 0) {
+        try {
+            summary = summarizeImportRun(db, recorder.runId());
+        } catch (const Error&) {
+            // A journal that refuses reads now: the message says less, the run stands.
+        }
+    }
+    if (options.summary) *options.summary = summary;
     if (!failure.isEmpty()) {
         sink.error(failure);
         return Outcome::Stopped;
     }
-    if (outcome == Outcome::Completed) sink.information(completion);
+    if (outcome == Outcome::Completed) sink.completed(completion, summary);
     return outcome;
 }
 

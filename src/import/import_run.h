@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "import/import_summary.h"
+
 struct sqlite3_stmt;
 
 namespace bm {
@@ -36,6 +38,8 @@ public:
     virtual std::optional<bool> confirmYesNoCancel(const QString&) { return std::nullopt; }
     // The run ended (completed or stopped): show the new days and sums.
     virtual void finished() = 0;
+    // The run completed: its message, and what it stored for a sink that tells more.
+    virtual void completed(const QString& text, const ImportSummary&) { information(text); }
 };
 
 enum class Outcome { Completed, Stopped };
@@ -186,9 +190,9 @@ struct ImportOptions {
     bool dayListAscending = false;
     Duplicates duplicates = Duplicates::Ask;
     ChunkLimits limits;
+    ImportSummary* summary = nullptr;  // filled with what the run left in the journal
 };
-Outcome runImport(Platform platform, const QString& path, const ImportOptions& options, Database& db,
-                  ImportSink& sink);
+Outcome runImport(Platform platform, const QString& path, const ImportOptions& options, Database& db, ImportSink& sink);
 Outcome runImport(Platform platform, const QString& path, const QString& dateFormat, Database& db, int account,
                   ImportSink& sink, ChunkLimits limits = {});
 // "ninjatrader", "tradovate", "rithmic": the platform's name in the history.

@@ -29,6 +29,14 @@ MonthGeometry monthGeometry(int width, int height, int month, int year) {
     return g;
 }
 
+int monthDayAt(const MonthGeometry& g, int x, int y) {
+    if (g.colW <= 0 || g.rowH <= 0 || x < 0 || y < MonthGeometry::gridTop) return 0;
+    const int col = x / g.colW, row = (y - MonthGeometry::gridTop) / g.rowH;
+    if (col > 6 || row >= g.rows) return 0;
+    const int d = row * 7 + col - g.firstDow + 2;
+    return d >= 1 && d <= g.daysInMonth ? d : 0;
+}
+
 namespace {
 
 TColor signColor(double v) { return v >= 0 ? kCalGreen : kCalRed; }

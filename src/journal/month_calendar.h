@@ -30,6 +30,8 @@ struct MonthGeometry {
     static constexpr int gridTop = 75;
 };
 MonthGeometry monthGeometry(int width, int height, int month, int year);
+// The day of the month whose cell holds the point, or 0 (outside the grid, the weekly totals).
+int monthDayAt(const MonthGeometry& g, int x, int y);
 
 void paintMonthCalendar(Canvas& c, int width, int height, int month, int year, const std::vector<CalendarRow>& rows,
                         const CalendarLook& look);

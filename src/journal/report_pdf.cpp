@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "store/trade_calc.h"
 #include "journal/ui/qpainter_canvas.h"
 #include "platform/error.h"
+#include "store/trade_calc.h"
 #include "tags/tag_string.h"
 
 namespace bm {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "store/trade_calc.h"
 #include "journal/daylist_query.h"
 #include "platform/clock.h"
+#include "store/trade_calc.h"
 
 namespace bm {
 

@@ -4,9 +4,9 @@
 
 #include <QSaveFile>
 
-#include "store/trade_calc.h"
 #include "journal/trade_times.h"
 #include "platform/error.h"
+#include "store/trade_calc.h"
 
 namespace bm {
 

@@ -46,3 +46,18 @@ void paintYearCalendar(Canvas& c, int width, int height, const std::vector<Calen
 }
 
 }  // namespace bm
+
+namespace bm {
+
+int yearMonthAt(int width, int height, int x, int y) {
+    const int colW = width / 4, rowH = (height - 50) / 3;
+    if (colW <= 0 || rowH <= 0 || x < 0 || y < 50) return 0;
+    const int col = x / colW, row = (y - 50) / rowH;
+    if (col > 3 || row > 2) return 0;
+    // The gaps between the boxes belong to no month.
+    const int bx = x - col * colW, by = y - 50 - row * rowH;
+    if (bx < 5 || bx >= colW - 5 || by < 5 || by >= rowH - 5) return 0;
+    return row * 4 + col + 1;
+}
+
+}  // namespace bm

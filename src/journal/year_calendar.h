@@ -8,4 +8,7 @@ namespace bm {
 void paintYearCalendar(Canvas& c, int width, int height, const std::vector<CalendarRow>& rows,
                        const CalendarLook& look);
 
+// The month (1-12) whose box holds the point, or 0.
+int yearMonthAt(int width, int height, int x, int y);
+
 }  // namespace bm

@@ -23,6 +23,7 @@ SettingsForm loadSettingsForm(const QString& homePath, const QString& defaultWin
     f.fileTemplate = s.fileTemplate;
     f.addTemplate = s.addTemplate;
     f.updateCheck = s.updateCheck;
+    f.theme = readTheme(homePath);
     return f;
 }
 
@@ -41,6 +42,7 @@ void saveSettingsForm(const QString& homePath, const SettingsForm& f) {
     put("FileTemplate", f.fileTemplate);
     put("AddTemplate", switchToText(f.addTemplate));
     put("Updatecheck", switchToText(f.updateCheck));
+    writeTheme(homePath, f.theme);
 }
 
 }  // namespace bm

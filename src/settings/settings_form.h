@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "settings/settings_values.h"
+#include "settings/theme.h"
 
 namespace bm {
 
@@ -16,13 +17,14 @@ struct SettingsForm {
     QString fileTemplate;
     bool addTemplate = true;
     bool updateCheck = true;
+    Theme theme = Theme::Desktop;  // kept beside the twelve, in a section of its own
 };
 
 // Reads section Settings of settings.ini with every key's default.
 SettingsForm loadSettingsForm(const QString& homePath, const QString& defaultWin = kDefaultColorWin,
                               const QString& defaultLoose = kDefaultColorLoose);
 // Writes the twelve keys in their fixed order. A refused write throws "Unable to write to <file>";
-// the keys after it are not written.
+// the keys after it are not written. The theme follows, in its own section.
 void saveSettingsForm(const QString& homePath, const SettingsForm& form);
 
 }  // namespace bm

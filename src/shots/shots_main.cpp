@@ -42,6 +42,7 @@
 #include "tags/ui/p_selectTag.h"
 #include "tags/ui/p_tagselection.h"
 #include "widgets/qt_messages.h"
+#include "widgets/theme_apply.h"
 
 namespace {
 
@@ -332,6 +333,27 @@ int main(int argc, char** argv) {
         bm::setMessages(nullptr);
     }
     windows->import->SpeedButton1Click();
+
+    // The month picker, open under the month's name.
+    m.navigation->lblMonthClick();
+    if (TMonthPicker* picker = m.navigation->monthPicker()) {
+        ok &= save(picker, outDir, "TMonthPicker");
+        picker->close();
+    }
+
+    // The dark theme: the day notes and the statistics of last year.
+    bm::applyTheme(bm::Theme::Dark);
+    m.navigation->rbgDisplayRange->setItemIndex(0);
+    m.navigation->sbCurrentDayClick();
+    if (!pick(3, false)) days.first();
+    m.showDayNotesPage();
+    ok &= save(&m, outDir, "TFormMain-DayNotes-dark");
+    m.navigation->rbgDisplayRange->setItemIndex(1);
+    m.PageControl1->setCurrentWidget(m.tsStatistics);
+    m.statistics->GenerateStats();
+    ok &= save(&m, outDir, "TFormMain-Statistics-dark");
+    m.navigation->rbgDisplayRange->setItemIndex(0);
+    bm::applyTheme(bm::Theme::Light);
 
     // The donation question, shown by the real message layer and answered No once grabbed.
     bm::QtMessages qtMessages;

@@ -73,9 +73,7 @@ double roundMoney(double v) {
 // The shown text is the stored value, so every size is shown in full with its two decimals:
 // cutting to eight significant digits would show cents that are not there from a million on,
 // and an exponent form from 100,000,000 on.
-QString formatMoney(double v, const QLocale& locale) {
-    return locale.toString(roundMoney(v), 'f', 2);
-}
+QString formatMoney(double v, const QLocale& locale) { return locale.toString(roundMoney(v), 'f', 2); }
 
 int32_t parseLegInteger(const QString& text) { return int32FromText(text); }
 

@@ -10,8 +10,8 @@ struct TradeLegs {
 };
 
 struct TradeResult {
-    double fees = 0;    // SumFees
-    double total = 0;   // SumTotal
+    double fees = 0;   // SumFees
+    double total = 0;  // SumTotal
 };
 
 // Products of whole numbers in 32-bit arithmetic (wrapping, as stored results always have), then

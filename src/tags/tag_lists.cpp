@@ -107,7 +107,9 @@ void writeTagList(const QString& path, const TagList& list) {
 
     QByteArray bytes;
     switch (list.encoding) {
-        case TextEncoding::Utf8: bytes = text.toUtf8(); break;
+        case TextEncoding::Utf8:
+            bytes = text.toUtf8();
+            break;
         case TextEncoding::Utf8Bom: bytes = kBomUtf8 + text.toUtf8(); break;
         case TextEncoding::Utf16LE: {
             QStringEncoder e(QStringConverter::Utf16LE);

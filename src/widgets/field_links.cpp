@@ -1,5 +1,7 @@
 #include "widgets/field_links.h"
 
+#include <algorithm>
+
 #include "platform/boolean_text.h"
 #include "widgets/guard.h"
 
@@ -74,12 +76,30 @@ void LookupComboLink::refill() {
     const bool was = loading_;
     loading_ = true;
     combo_->clear();
+    QStringList items;
     if (list_.isActive()) {
         const int f = list_.fieldIndex(listField_);
-        for (int r = 0; r < list_.recordCount(); ++r) combo_->addItem(DataSet::textOf(list_.valueAt(r, f)));
+        for (int r = 0; r < list_.recordCount(); ++r) items << DataSet::textOf(list_.valueAt(r, f));
     }
+    if (sorted_)
+        std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+    combo_->addItems(items);
+    combo_->setPlaceholderText(items.isEmpty() ? emptyHint_ : QString());
+    combo_->setToolTip(items.isEmpty() ? emptyHint_ : QString());
     loading_ = was;
     reload();
+}
+
+void LookupComboLink::setSorted(bool sorted) {
+    sorted_ = sorted;
+    refill();
+}
+
+void LookupComboLink::setEmptyHint(const QString& hint) {
+    emptyHint_ = hint;
+    refill();
 }
 
 void LookupComboLink::positionList(const QString& text) {

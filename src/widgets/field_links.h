@@ -71,6 +71,10 @@ class LookupComboLink : public FieldLink {
 public:
     LookupComboLink(QComboBox* combo, DataSet& ds, const QString& field, DataSet& list, const QString& listField);
     void refill();
+    // Items in alphabetical order (letter case aside) rather than the list's own.
+    void setSorted(bool sorted);
+    // Shown in the empty box while the list has no rows: where the trader adds them.
+    void setEmptyHint(const QString& hint);
 
 protected:
     void load(const QVariant& v) override;
@@ -81,6 +85,8 @@ private:
     QComboBox* combo_;
     DataSet& list_;
     QString listField_;
+    bool sorted_ = false;
+    QString emptyHint_;
 };
 
 // Two radio buttons for a yes/no column: the first stands for true.

@@ -1,15 +1,20 @@
 #include "widgets/icons.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QToolButton>
 #include <QtMath>
 
+#include "settings/theme.h"
+
 namespace bm {
 namespace {
 
-const QColor kInk(0x33, 0x47, 0x5B);
+// The strokes: dark slate on the light theme, a light slate on the dark one.
+QColor ink() { return isDarkPalette(QGuiApplication::palette()) ? QColor(0xC4, 0xD0, 0xDC) : QColor(0x33, 0x47, 0x5B); }
+const char* const kKindProperty = "bmIconKind";
 const QColor kAccent(0x2E, 0x7D, 0x32);
 const QColor kBlue(0x1E, 0x64, 0xB4);
 
@@ -28,6 +33,7 @@ QPixmap draw(IconKind kind, int size) {
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 24.0, size / 24.0);
+    const QColor kInk = ink();
     QPen pen(kInk, 1.5);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
@@ -160,7 +166,16 @@ QToolButton* toolButton(QWidget* parent, const QIcon& icon, const QString& hint,
 }
 
 QToolButton* toolButton(QWidget* parent, IconKind icon, const QString& hint, const QString& text) {
-    return toolButton(parent, appIcon(icon), hint, text);
+    QToolButton* b = toolButton(parent, appIcon(icon), hint, text);
+    b->setProperty(kKindProperty, int(icon));
+    return b;
+}
+
+void redrawIcons(QWidget* root) {
+    for (QToolButton* b : root->findChildren<QToolButton*>()) {
+        const QVariant kind = b->property(kKindProperty);
+        if (kind.isValid()) b->setIcon(appIcon(IconKind(kind.toInt())));
+    }
 }
 
 QToolButton* toolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const QString& text) {

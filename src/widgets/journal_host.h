@@ -46,6 +46,9 @@ public:
     virtual void showSavedDay(int dayId, const QDate& date) = 0;
     // The tag filter chosen: remember its SQL, switch "Filter tags" to "Yes" and rebuild the list.
     virtual void applyTagFilter(const QString& tagFilterSql) = 0;
+    // Show the days from first to last (after an import): the month of the last, or every day
+    // when they span more than a year.
+    virtual void showDateRange(const QDate& first, const QDate& last) = 0;
 
     // The current day's trades and its sum were stored (together): repaint what shows them.
     virtual void daySumChanged() = 0;

@@ -1,6 +1,7 @@
 #include "widgets/result_color.h"
 
 #include "store/trade_calc.h"
+#include "widgets/theme_apply.h"
 
 namespace bm {
 
@@ -11,7 +12,7 @@ QVariant resultCellColor(const Settings& settings, bool switchOn, const QVariant
     // Colour by the value shown: a sum of cents that shows as 0.00 is break-even.
     const double shown = roundMoney(d);
     if (!ok || shown == 0.0) return {};
-    return toQColor(shown > 0 ? settings.colorWin : settings.colorLoose);
+    return resultCellShade(shown > 0 ? settings.colorWin : settings.colorLoose, darkThemeActive());
 }
 
 }  // namespace bm

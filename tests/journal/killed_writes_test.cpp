@@ -141,19 +141,20 @@ TEST_P(KilledWritesTest, EveryKillLeavesASoundJournal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, KilledWritesTest,
-    ::testing::Values(
-        KillCase{"save", [](bm::Database& db) { seedDays(db, 12, 0, 2, 0); },
-                 "SELECT COUNT(*) || '/' || TOTAL(SumTotal) || '/' || MAX(IdNoTrade) FROM trades"},
-        KillCase{"delete-day", [](bm::Database& db) { seedDays(db, 1500, 0, 6, 2); }, "SELECT COUNT(*) FROM days"},
-        KillCase{"delete-account",
-                 [](bm::Database& db) {
-                     for (int a = 0; a < 2500; ++a) seedDays(db, 1, bmtest::addAccount(db, QStringLiteral("acc %1").arg(a)), 2, 1);
-                 },
-                 "SELECT COUNT(*) FROM Accounts"},
-        // Whole trades from the start of the file, each with its day sum; a kill loses at most the
-        // chunk of up to 1,000 trades not yet committed.
-        KillCase{"import", [](bm::Database& db) { seedDays(db, 3, 0, 2, 0); }, "SELECT COUNT(*) FROM trades", 150,
-                 1000}),
+    ::testing::Values(KillCase{"save", [](bm::Database& db) { seedDays(db, 12, 0, 2, 0); },
+                               "SELECT COUNT(*) || '/' || TOTAL(SumTotal) || '/' || MAX(IdNoTrade) FROM trades"},
+                      KillCase{"delete-day", [](bm::Database& db) { seedDays(db, 1500, 0, 6, 2); },
+                               "SELECT COUNT(*) FROM days"},
+                      KillCase{"delete-account",
+                               [](bm::Database& db) {
+                                   for (int a = 0; a < 2500; ++a)
+                                       seedDays(db, 1, bmtest::addAccount(db, QStringLiteral("acc %1").arg(a)), 2, 1);
+                               },
+                               "SELECT COUNT(*) FROM Accounts"},
+                      // Whole trades from the start of the file, each with its day sum; a kill loses at most the
+                      // chunk of up to 1,000 trades not yet committed.
+                      KillCase{"import", [](bm::Database& db) { seedDays(db, 3, 0, 2, 0); },
+                               "SELECT COUNT(*) FROM trades", 150, 1000}),
     [](const ::testing::TestParamInfo<KillCase>& info) {
         QString name = QString::fromLatin1(info.param.mode);
         return name.remove('-').toStdString();

@@ -72,7 +72,9 @@ TEST(SettingsForm, WritesTheTwelveKeysInTheirOrderIntoOtherSections) {
               "[Import]\r\nNT8DateFormat=MM/DD/YYYY\r\n"
               "[Settings]\r\nContractScalp=15\r\nContractRunner=5\r\nTargetScalp=4\r\nTargetRunner=20\r\n"
               "ColorWin=$00E1FDE2\r\nColorLoose=$00E6E1FD\r\nColorTrade=0\r\nColorDay=-1\r\nColorCalendar=-1\r\n"
-              "FileTemplate=daynotetemplate.rtf\r\nAddTemplate=-1\r\nUpdatecheck=-1\r\n");
+              "FileTemplate=daynotetemplate.rtf\r\nAddTemplate=-1\r\nUpdatecheck=-1\r\n"
+              // The theme follows in a section of its own.
+              "[Appearance]\r\nTheme=Desktop\r\n");
 }
 
 TEST(SettingsForm, ARefusedWriteNamesTheFile) {

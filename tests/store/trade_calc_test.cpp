@@ -38,10 +38,15 @@ TEST(TradeCalc, ResultsAsShownAndStored) {
         {"losing half cent under binary error", {1, -1, 0, 0}, 15.625, 3.01, "3.01", "-18.64", 3.01, -18.64},
         {"two losing legs", {1, -1, 1, -1}, 7.8125, 4.13, "8.26", "-23.89", 8.26, -23.89},
         // 46341 * 46341 = 2,147,488,281 wraps to -2,147,479,015.
-        {"leg product wraps at 32 bits", {46341, 46341, 0, 0}, 1, 0, "0.00", "-2,147,479,015.00", 0,
-         -2147479015.0},
-        {"contract sum wraps at 32 bits", {kMax, 0, 1, 0}, 1, 1, "-2,147,483,648.00", "2,147,483,648.00",
-         -2147483648.0, 2147483648.0},
+        {"leg product wraps at 32 bits", {46341, 46341, 0, 0}, 1, 0, "0.00", "-2,147,479,015.00", 0, -2147479015.0},
+        {"contract sum wraps at 32 bits",
+         {kMax, 0, 1, 0},
+         1,
+         1,
+         "-2,147,483,648.00",
+         "2,147,483,648.00",
+         -2147483648.0,
+         2147483648.0},
     };
     for (const CalcCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,10 +76,10 @@ TEST(TradeCalc, RoundsOnTheDigitsAPersonReads) {
         {1e-300, 0.0, "0.00"},
         {1234567.891, 1234567.89, "1,234,567.89"},
         {123456789.125, 123456789.13, "123,456,789.13"},
-        {15.625 - 8.72, 6.91, "6.91"},      // 6.904999999999999
+        {15.625 - 8.72, 6.91, "6.91"},       // 6.904999999999999
         {-15.625 - 3.01, -18.64, "-18.64"},  // -18.634999999999998
-        {100.0 - 99.995, 0.01, "0.01"},     // 0.0049999999999954525: the error outlives the cancellation
-        {0.0049999, 0.0, "0.00"},           // a value truly under the half cent stays under it
+        {100.0 - 99.995, 0.01, "0.01"},      // 0.0049999999999954525: the error outlives the cancellation
+        {0.0049999, 0.0, "0.00"},            // a value truly under the half cent stays under it
         {1234567890123.455, 1234567890123.46, "1,234,567,890,123.46"},  // beyond nine good decimals
     };
     for (const auto& c : cases) {
@@ -95,12 +100,18 @@ TEST(LegInteger, Parses) {
         const char* text;
         int32_t expected;
     } cases[] = {
-        {"0", 0},          {"15", 15},
-        {"-4", -4},        {"+8", 8},
-        {"007", 7},        {"  7 ", 7},
-        {"$10", 16},       {"0x1F", 31},
-        {"0X1f", 31},      {"-$10", -16},
-        {"$FFFFFFFF", -1}, {"2147483647", 2147483647},
+        {"0", 0},
+        {"15", 15},
+        {"-4", -4},
+        {"+8", 8},
+        {"007", 7},
+        {"  7 ", 7},
+        {"$10", 16},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
         {"-2147483648", std::numeric_limits<int32_t>::min()},
     };
     for (const auto& c : cases) {
@@ -110,8 +121,8 @@ TEST(LegInteger, Parses) {
 }
 
 TEST(LegInteger, RefusesWithTheTextItWasGiven) {
-    const char* const cases[] = {"abc", "",   "  ",          "2.5",         "x",  "1 2",       "--1", "+",
-                                 "$",   "0x", "2147483648", "-2147483649", "$123456789", "1e3", "$G", "٣"};
+    const char* const cases[] = {"abc", "",   "  ",         "2.5",         "x",          "1 2", "--1", "+",
+                                 "$",   "0x", "2147483648", "-2147483649", "$123456789", "1e3", "$G",  "٣"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         const QString t = QString::fromUtf8(text);
@@ -137,12 +148,21 @@ TEST(LegInteger, CalculateAndSaveGiveOneVerdict) {
         bool accepted;
         int32_t value;
     } cases[] = {
-        {"7", true, 7},           {" 12 ", true, 12},        {"-4", true, -4},
-        {"-$10", true, -16},      {"$FFFFFFFF", true, -1},   {"0x1F", true, 31},
-        {"1,000", false, 0},      {"1.000", false, 0},       {"2.5", false, 0},
-        {"x", false, 0},          {"  ", false, 0},          {"2147483648", false, 0},
+        {"7", true, 7},
+        {" 12 ", true, 12},
+        {"-4", true, -4},
+        {"-$10", true, -16},
+        {"$FFFFFFFF", true, -1},
+        {"0x1F", true, 31},
+        {"1,000", false, 0},
+        {"1.000", false, 0},
+        {"2.5", false, 0},
+        {"x", false, 0},
+        {"  ", false, 0},
+        {"2147483648", false, 0},
         {"-2147483648", true, std::numeric_limits<int32_t>::min()},
-        {"1e3", false, 0},        {"\xd9\xa3", false, 0},  // an Arabic-Indic three
+        {"1e3", false, 0},
+        {"\xd9\xa3", false, 0},  // an Arabic-Indic three
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

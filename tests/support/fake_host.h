@@ -36,6 +36,10 @@ public:
         state.tagFilterOn = true;
         calls << QStringLiteral("applyTagFilter:") + sql;
     }
+    void showDateRange(const QDate& first, const QDate& last) override {
+        calls << QStringLiteral("showDateRange:") + first.toString(Qt::ISODate) + QLatin1Char('/') +
+                     last.toString(Qt::ISODate);
+    }
     void daySumChanged() override { calls << QStringLiteral("daySumChanged"); }
     void dayTagsChanged() override { calls << QStringLiteral("dayTagsChanged"); }
     void chartsChanged() override { calls << QStringLiteral("chartsChanged"); }

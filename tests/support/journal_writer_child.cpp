@@ -72,8 +72,9 @@ void deleteAccounts(bm::Database& db) {
 void importTrades(bm::Database& db) {
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/export.csv");
-    QByteArray rows = "symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,sellPrice,pnl,"
-                      "boughtTimestamp,soldTimestamp,duration\r\n";
+    QByteArray rows =
+        "symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,sellPrice,pnl,"
+        "boughtTimestamp,soldTimestamp,duration\r\n";
     for (int i = 0; i < 20000; ++i)
         rows += QStringLiteral("MESH5,-2,0,0.25,1,2,1,4500.25,4501.50,$%1.25,%2 09:31:04,%2 09:35:10,4m\r\n")
                     .arg(i % 7 - 3)

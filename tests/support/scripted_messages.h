@@ -84,10 +84,12 @@ public:
         shown.push_back({"input", c + "|" + p});
         return pop(texts, c);
     }
-    std::optional<QString> openFileName(const QString& c, const QString&, const QString&) override {
+    std::optional<QString> openFileName(const QString& c, const QString&, const QString& filter) override {
         shown.push_back({"openfile", c});
+        fileFilters.push_back(filter);
         return pop(texts, c);
     }
+    QStringList fileFilters;  // the type filter of every file dialog, in order
     std::optional<QString> saveFileName(const QString& c, const QString&, const QString&) override {
         shown.push_back({"savefile", c});
         return pop(texts, c);

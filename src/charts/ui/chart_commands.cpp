@@ -52,6 +52,12 @@ void TChartCommands::spBtnNewChartClick() {
     dialog_->exec();
 }
 
+void TChartCommands::newChartWithImage(const QString& path) {
+    dialog_->insertOnShow(path);
+    spBtnNewChartClick();
+    dialog_->insertOnShow(QString());  // no day selected: the dialog did not open
+}
+
 void TChartCommands::DBGrid3DblClick() {
     if (bm::currentDayMissing(dm_.qryDays)) {
         bm::messages().information(QStringLiteral("You must select a day before adding a new chart"));

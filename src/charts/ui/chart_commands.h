@@ -24,6 +24,8 @@ public:
     void attach(QAbstractButton* newChart, bm::DBGrid* chartsGrid);
 
     void spBtnNewChartClick();
+    // "Add a new chart" with the image of a file (dropped on the charts list) already in it.
+    void newChartWithImage(const QString& path);
     void DBGrid3DblClick();
     void DBGrid3Click();
     void DeleteChartClick();

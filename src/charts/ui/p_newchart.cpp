@@ -10,12 +10,14 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "charts/chart_image.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "store/p_dbmodule.h"
 #include "widgets/field_links.h"
+#include "widgets/file_drop.h"
 #include "widgets/guard.h"
 #include "widgets/journal_host.h"
 
@@ -80,6 +82,7 @@ TfrAddNewChart::TfrAddNewChart(TdbModule& dm, bm::JournalHost& host, QWidget* pa
 
     connect(spBtnClipBoard, &QPushButton::clicked, this, [this] { bm::guard([this] { spBtnClipBoardClick(); }); });
     connect(spBtnFile, &QPushButton::clicked, this, [this] { bm::guard([this] { spBtnFileClick(); }); });
+    new bm::FileDrop(this, bm::isImageFileName, [this](const QString& path) { insertFromFile(path); });
     connect(spBrtnSave, &QPushButton::clicked, this, [this] { bm::guard([this] { spBrtnSaveClick(); }); });
     connect(spBtnCancel, &QPushButton::clicked, this, [this] { bm::guard([this] { spBtnCancelClick(); }); });
 }
@@ -92,6 +95,10 @@ void TfrAddNewChart::showEvent(QShowEvent* e) {
         move(owner->frameGeometry().center() - rect().center());
     }
     dbeditChartName->setFocus(Qt::OtherFocusReason);
+    if (!pendingFile_.isEmpty()) {
+        const QString path = std::exchange(pendingFile_, QString());
+        bm::guard([&] { insertFromFile(path); });
+    }
 }
 
 void TfrAddNewChart::spBtnClipBoardClick() {
@@ -110,8 +117,12 @@ void TfrAddNewChart::spBtnClipBoardClick() {
 void TfrAddNewChart::spBtnFileClick() {
     const auto path = bm::messages().openFileName(QStringLiteral("Open"), {}, bm::imageFileFilter());
     if (!path || path->isEmpty()) return;
+    insertFromFile(*path);
+}
+
+void TfrAddNewChart::insertFromFile(const QString& path) {
     const bm::BusyCursor busy;
-    storeImage(bm::readImageFile(*path));  // an unreadable file throws before anything changes
+    storeImage(bm::readImageFile(path));  // an unreadable file throws before anything changes
 }
 
 void TfrAddNewChart::storeImage(const QImage& image) {

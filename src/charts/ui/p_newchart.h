@@ -20,6 +20,10 @@ public:
 
     void spBtnClipBoardClick();
     void spBtnFileClick();
+    // The image of a file, as "Insert from file" takes it after its dialog; dropped files come here.
+    void insertFromFile(const QString& path);
+    // A file whose image is inserted as soon as the dialog shows (empty: none).
+    void insertOnShow(const QString& path) { pendingFile_ = path; }
     void spBrtnSaveClick();
     void spBtnCancelClick();
 
@@ -43,4 +47,5 @@ private:
 
     TdbModule& dm_;
     bm::JournalHost& host_;
+    QString pendingFile_;
 };

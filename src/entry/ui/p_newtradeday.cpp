@@ -59,8 +59,9 @@ TfrNewTradeDay::TfrNewTradeDay(TdbModule& dm, bm::JournalHost& host, QWidget* pa
     connect(btnCancel, &QPushButton::clicked, this, [this] { bm::guard([this] { btnCancelClick(); }); });
 }
 
-void TfrNewTradeDay::openForNewDay() {
+void TfrNewTradeDay::openForNewDay(const QDate& date) {
     dm_.qryDays.append();
+    if (date.isValid()) bm::setDayDate(dm_.qryDays, date);
     // A template that cannot be read is reported; the day can still be written without it.
     if (host_.currentSettings().addTemplate && loadTemplate) bm::guard([this] { loadTemplate(); });
     exec();

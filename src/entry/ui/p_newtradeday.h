@@ -18,7 +18,8 @@ public:
     TfrNewTradeDay(TdbModule& dm, bm::JournalHost& host, QWidget* parent = nullptr);
 
     // Appends a new day row (with the note template when that setting is on) and shows the dialog.
-    void openForNewDay();
+    // A new day; a valid date (a double-click on the calendar) is the one the dialog offers.
+    void openForNewDay(const QDate& date = QDate());
     // Shows the dialog on the current day.
     void openForCurrentDay();
 

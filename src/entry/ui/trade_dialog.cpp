@@ -143,10 +143,12 @@ void TTradeDialog::buildForm(bool costsEditable) {
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     using bm::EditLink;
-    new bm::LookupComboLink(dbLookUpMarket, trades, QStringLiteral("Market"), dm_.qryMarket, QStringLiteral("TickId"));
+    (new bm::LookupComboLink(dbLookUpMarket, trades, QStringLiteral("Market"), dm_.qryMarket, QStringLiteral("TickId")))
+        ->setSorted(true);
     new bm::RadioPairLink(rbLong, rbShort, trades, QStringLiteral("LongOrShort"));
-    new bm::LookupComboLink(dbLookUpSetup, trades, QStringLiteral("TradeSetup"), dm_.qrySetups,
-                            QStringLiteral("SetupName"));
+    (new bm::LookupComboLink(dbLookUpSetup, trades, QStringLiteral("TradeSetup"), dm_.qrySetups,
+                             QStringLiteral("SetupName")))
+        ->setEmptyHint(QStringLiteral("Add setups in Settings \u2192 Trade setups"));
     contScalpLink_ = new EditLink(dbEditContScalp, trades, QStringLiteral("ContScalp"));
     tickScalpLink_ = new EditLink(dbEditTickScalp, trades, QStringLiteral("TicksScalp"));
     contRunnerLink_ = new EditLink(dbEditContRunner, trades, QStringLiteral("ContRunner"));

@@ -30,22 +30,22 @@ TTradesPage::TTradesPage(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     DBGrid2 = new bm::DBGrid(
         dm_.qryTrades,
-        {GridColumn{QStringLiteral("Market"), QStringLiteral("Market"), Qt::AlignLeft | Qt::AlignVCenter, {}, 70},
-         GridColumn{QStringLiteral("TradeSetup"), QStringLiteral("Setup"), Qt::AlignLeft | Qt::AlignVCenter, {}, 110},
+        {GridColumn{QStringLiteral("Market"), QStringLiteral("Market"), Qt::AlignLeft | Qt::AlignVCenter, {}, 60},
+         GridColumn{QStringLiteral("TradeSetup"), QStringLiteral("Setup"), Qt::AlignLeft | Qt::AlignVCenter, {}, 100},
          GridColumn{QStringLiteral("LongOrShort"), QStringLiteral("Type"), Qt::AlignLeft | Qt::AlignVCenter,
                     [](const QVariant& v) {
                         if (!v.isValid() || v.isNull()) return QString();
                         return bm::readBooleanText(DataSet::textOf(v)).value_or(false) ? QStringLiteral("Long")
                                                                                        : QStringLiteral("Short");
                     },
-                    55},
-         GridColumn{QStringLiteral("ContScalp"), QStringLiteral("Scalp"), right, bm::formatIntCell, 55},
-         GridColumn{QStringLiteral("TicksScalp"), QStringLiteral("Ticks"), right, bm::formatIntCell, 55},
-         GridColumn{QStringLiteral("ContRunner"), QStringLiteral("Runner"), right, bm::formatIntCell, 55},
-         GridColumn{QStringLiteral("TicksRunner"), QStringLiteral("Ticks"), right, bm::formatIntCell, 55},
-         GridColumn{QStringLiteral("SumFees"), QStringLiteral("Costs"), right, bm::formatMoneyCell, 70},
-         GridColumn{QStringLiteral("SumTotal"), QStringLiteral("Result"), right, bm::formatMoneyCell, 80},
-         GridColumn{QStringLiteral("Description"), QStringLiteral("Note"), Qt::AlignLeft | Qt::AlignVCenter, {}, 0}},
+                    50},
+         GridColumn{QStringLiteral("ContScalp"), QStringLiteral("Scalp"), right, bm::formatIntCell, 48},
+         GridColumn{QStringLiteral("TicksScalp"), QStringLiteral("Ticks"), right, bm::formatIntCell, 48},
+         GridColumn{QStringLiteral("ContRunner"), QStringLiteral("Runner"), right, bm::formatIntCell, 48},
+         GridColumn{QStringLiteral("TicksRunner"), QStringLiteral("Ticks"), right, bm::formatIntCell, 48},
+         GridColumn{QStringLiteral("SumFees"), QStringLiteral("Costs"), right, bm::formatMoneyCell, 64},
+         GridColumn{QStringLiteral("SumTotal"), QStringLiteral("Result"), right, bm::formatMoneyCell, 72},
+         GridColumn{QStringLiteral("Description"), QStringLiteral("Note"), Qt::AlignLeft | Qt::AlignVCenter, {}, 60}},
         this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setEmptyText(QStringLiteral("No trades on this day."));

@@ -8,11 +8,14 @@
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "import/export_kind.h"
 #include "import/fields.h"
 #include "import/ui/import_history_page.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "settings/guide.h"
 #include "settings/settings_values.h"
 #include "store/p_dbmodule.h"
 #include "widgets/guard.h"
@@ -50,6 +53,13 @@ public:
     bool confirmOkCancel(const QString& t) override { return bm::messages().warningOkCancel(t); }
     std::optional<bool> confirmYesNoCancel(const QString& t) override { return bm::messages().confirmYesNoCancel(t); }
     void finished() override { bm::guard([this] { host_.refreshDayList(); }); }
+    void completed(const QString& text, const bm::imp::ImportSummary& s) override {
+        const int id = host_.selectedAccountId();
+        QString account = id > 0 ? QString::number(id) : QStringLiteral("none");
+        for (const bm::AccountItem& a : host_.accountItems())
+            if (a.id == id && id > 0) account = a.name;
+        bm::messages().information(bm::imp::completionText(text, s, account));
+    }
 
 private:
     QProgressBar& bar_;
@@ -135,7 +145,11 @@ TfrImport::TfrImport(TdbModule& dm, bm::JournalHost& host, QWidget* parent)
     outer->setContentsMargins(12, 12, 12, 12);
     outer->setSpacing(8);
     outer->addWidget(ProgressBar1);
-    outer->addWidget(redLabel(QStringLiteral("Read the Brindlemark guide for instructions."), this));
+    lblGuide = redLabel(QStringLiteral("Read the <a href=\"guide\">Brindlemark guide</a> for instructions."), this);
+    lblGuide->setTextFormat(Qt::RichText);
+    lblGuide->setToolTip(QStringLiteral("Opens the guide in the desktop's viewer"));
+    connect(lblGuide, &QLabel::linkActivated, this, [] { bm::guard([] { bm::openGuide(); }); });
+    outer->addWidget(lblGuide);
     outer->addWidget(redLabel(QStringLiteral("Import are still in BETA"), this));
     outer->addLayout(fileRow);
     outer->addWidget(PageControl1, 1);
@@ -157,6 +171,7 @@ void TfrImport::showEvent(QShowEvent* e) {
 void TfrImport::FormActivate() {
     closing_ = false;
     editFilePath->clear();
+    editFilePath->setText(std::exchange(pendingFile_, QString()));
     ProgressBar1->setValue(0);
     cbDateFormat->setCurrentText(bm::profileRead(bm::settingsFile(host_.homePath()), QStringLiteral("Import"),
                                                  QStringLiteral("NT8DateFormat"), QStringLiteral("DD.MM.YYYY")));
@@ -187,8 +202,14 @@ void TfrImport::reject() {
 
 void TfrImport::SpeedButton1Click() { reject(); }
 
+void TfrImport::execWithFile(const QString& path) {
+    pendingFile_ = path;
+    exec();
+    pendingFile_.clear();
+}
+
 void TfrImport::SpeedButton3Click() {
-    const auto path = bm::messages().openFileName(QString(), QString(), QString());
+    const auto path = bm::messages().openFileName(QString(), QString(), bm::imp::importFileFilter());
     if (path && !path->isEmpty()) editFilePath->setText(*path);
 }
 
@@ -210,6 +231,11 @@ void TfrImport::startSequence(const QString& platformName, bm::imp::Platform pla
         bm::messages().warning(QStringLiteral("File does not exists"));
         return;
     }
+    // Another grid or another platform's file is named before the importer stumbles on it.
+    if (const QString wrong = bm::imp::wrongExportTextForFile(platform, path); !wrong.isEmpty()) {
+        bm::messages().warning(wrong);
+        return;
+    }
     run(platform, path);
 }
 
@@ -228,20 +254,26 @@ void TfrImport::setRunning(bool on) {
 
 void TfrImport::run(bm::imp::Platform platform, const QString& path) {
     if (running_) return;
-    setRunning(true);
-    // Every way out of the run gives the window and the main window their commands back.
-    struct Idle {
-        TfrImport* w;
-        ~Idle() { w->setRunning(false); }
-    } idle{this};
-    WindowSink sink(*ProgressBar1, host_);
-    bm::imp::ImportOptions options;
-    options.dateFormat = cbDateFormat->currentText();
-    options.account = host_.selectedAccountId();
-    options.dayListAscending = dm_.qryDays.indexName() == QLatin1String("DateAsc");
-    bm::imp::runImport(platform, path, options, dm_.conBrindlemark, sink);
-    bm::guard([this] {
-        pageHistory->Reload();
-        pageHistory->gridHistory->setCurrentCell(0, 0);  // the run just made
-    });
+    bm::imp::ImportSummary summary;
+    {
+        setRunning(true);
+        // Every way out of the run gives the window and the main window their commands back.
+        struct Idle {
+            TfrImport* w;
+            ~Idle() { w->setRunning(false); }
+        } idle{this};
+        WindowSink sink(*ProgressBar1, host_);
+        bm::imp::ImportOptions options;
+        options.dateFormat = cbDateFormat->currentText();
+        options.account = host_.selectedAccountId();
+        options.dayListAscending = dm_.qryDays.indexName() == QLatin1String("DateAsc");
+        options.summary = &summary;
+        bm::imp::runImport(platform, path, options, dm_.conBrindlemark, sink);
+        bm::guard([this] {
+            pageHistory->Reload();
+            pageHistory->gridHistory->setCurrentCell(0, 0);  // the run just made
+        });
+    }
+    // The day list goes where the trades went.
+    if (summary.trades > 0) bm::guard([&] { host_.showDateRange(summary.first, summary.last); });
 }

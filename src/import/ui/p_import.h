@@ -37,10 +37,13 @@ public:
     void ImportRithmic(const QString& path);
 
     bool running() const { return running_; }
+    // Opens the window with the file already chosen (a file dropped on the main window).
+    void execWithFile(const QString& path);
     // Close box, Escape and "Close": refused while an import runs; saves the date format.
     void reject() override;
 
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* lblGuide = nullptr;  // its link opens the guide
     QLineEdit* editFilePath = nullptr;
     QToolButton* SpeedButton3 = nullptr;
     QTabWidget* PageControl1 = nullptr;
@@ -64,4 +67,5 @@ private:
     bm::JournalHost& host_;
     bool running_ = false;
     bool closing_ = false;
+    QString pendingFile_;
 };

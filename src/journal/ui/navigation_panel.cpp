@@ -1,12 +1,17 @@
 #include "journal/ui/navigation_panel.h"
 
+#include <QDate>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "journal/ui/month_picker.h"
 #include "platform/clock.h"
 #include "store/p_dbmodule.h"
 #include "tags/tag_string.h"
@@ -44,6 +49,9 @@ TNavigationPanel::TNavigationPanel(TdbModule& dm, bm::JournalHost& host, QWidget
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() + 1);
         l->setFont(f);
+        l->setCursor(Qt::PointingHandCursor);
+        l->setToolTip(QStringLiteral("Choose a month and year"));
+        l->installEventFilter(this);
     }
     g->addWidget(sbMonthPrior, 0, 0);
     g->addWidget(lblMonth, 0, 1);
@@ -157,6 +165,15 @@ void TNavigationPanel::switchTagFilterOff() {
 void TNavigationPanel::rbgDisplayRangeClick() {
     if (rbgDisplayRange->itemIndex() < 0) return;
     bm::writePendingDay(dm_.qryDays, [this] { restoreChoice(rbgDisplayRange, rangeShown_); });
+    // "Month" shows the month of the day the trader is on, not whichever month was last shown.
+    if (displayRange() == bm::DisplayRange::Month && rangeShown_ != 0 && !bm::currentDayMissing(dm_.qryDays)) {
+        const QDate d = QDate::fromString(dm_.qryDays.asString(QStringLiteral("Date")).left(10), Qt::ISODate);
+        if (d.isValid()) {
+            SelectedMonth = d.month();
+            SelectedYear = d.year();
+            SetMonthLabel();
+        }
+    }
     rangeShown_ = rbgDisplayRange->itemIndex();
     host_.refreshDayList();
     setNavigationEnabled();
@@ -204,6 +221,64 @@ void TNavigationPanel::sbYearPriorClick() { showMonth(SelectedMonth, bm::stepYea
 void TNavigationPanel::sbCurrentDayClick() {
     const QDate t = bm::today();
     showMonth(t.month(), t.year());
+}
+
+bool TNavigationPanel::eventFilter(QObject* watched, QEvent* e) {
+    if ((watched == lblMonth || watched == lblYear) && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        bm::guard([this] { lblMonthClick(); });
+        return true;
+    }
+    return QFrame::eventFilter(watched, e);
+}
+
+void TNavigationPanel::lblMonthClick() {
+    if (!sbYearPrior->isEnabled()) return;  // busy, or the range "All"
+    if (picker_) picker_->close();
+    picker_ = new TMonthPicker(
+        SelectedMonth, SelectedYear, [this](int m, int y) { showMonth(m, y); }, this);
+    QWidget* anchor = lblMonth->isVisible() ? lblMonth : lblYear;
+    picker_->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    picker_->show();
+}
+
+void TNavigationPanel::selectRange(bm::DisplayRange range) {
+    bm::writePendingDay(dm_.qryDays);
+    restoreChoice(rbgDisplayRange, int(range));
+    rangeShown_ = int(range);
+    setNavigationEnabled();
+}
+
+void TNavigationPanel::showMonthOf(int month, int year) {
+    selectRange(bm::DisplayRange::Month);
+    showMonth(month, year);
+}
+
+void TNavigationPanel::showDateRange(const QDate& first, const QDate& last) {
+    if (!first.isValid() || !last.isValid()) return;
+    if (first.addYears(1) < last) {
+        selectRange(bm::DisplayRange::All);
+        host_.refreshDayList();
+    } else {
+        showMonthOf(last.month(), last.year());
+    }
+}
+
+void TNavigationPanel::restoreChoices(int range, int month, int year, int sort) {
+    if (range >= 0 && range <= 2) {
+        restoreChoice(rbgDisplayRange, range);
+        rangeShown_ = range;
+    }
+    if (month >= 1 && month <= 12 && year >= 1) {
+        SelectedMonth = month;
+        SelectedYear = year;
+        SetMonthLabel();
+    }
+    if (sort == 0 || sort == 1) {
+        restoreChoice(rbgDisplaySort, sort);
+        rbgDisplaySortClick();
+    }
+    setNavigationEnabled();
 }
 
 // The dialog hands a confirmed choice to the host's applyTagFilter, which rebuilds the list.

@@ -1,13 +1,16 @@
 #pragma once
 #include <QFrame>
+#include <QPointer>
 
 #include "journal/daylist_query.h"
+#include "journal/ui/month_picker.h"
 
 class QLabel;
 class QPushButton;
 class QToolButton;
 class TdbModule;
 class TfrTagSelection;
+class QDate;
 namespace bm {
 class JournalHost;
 class RadioGroup;
@@ -49,6 +52,17 @@ public:
     void sbCurrentDayClick();
     void btnFilterTagsClick();
 
+    // A click on the month or the year label: the month picker, open until a month is chosen.
+    void lblMonthClick();
+    TMonthPicker* monthPicker() const { return picker_.data(); }
+    // Shows one month (the range becomes Month): the year calendar's click, the picker.
+    void showMonthOf(int month, int year);
+    // Shows the days from first to last: the month of the last, or "All" when they span more
+    // than a year.
+    void showDateRange(const QDate& first, const QDate& last);
+    // The range and month as the program was left, before the first list is built.
+    void restoreChoices(int range, int month, int year, int sort);
+
     // Made by the main window, which its confirmed choice reaches through applyTagFilter.
     TfrTagSelection* frTagSelection = nullptr;
 
@@ -65,8 +79,12 @@ public:
     QPushButton* btnFilterTags = nullptr;
     QLabel* lblTagFilter = nullptr;  // the tag filter in force
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void showMonth(int month, int year);
+    void selectRange(bm::DisplayRange range);
 
     TdbModule& dm_;
     bm::JournalHost& host_;
@@ -74,4 +92,5 @@ private:
     int rangeShown_ = 0;
     int sortShown_ = 1;
     int tagsShown_ = 1;
+    QPointer<TMonthPicker> picker_;
 };

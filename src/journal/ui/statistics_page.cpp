@@ -28,6 +28,7 @@
 #include "journal/trade_export.h"
 #include "journal/ui/account_balance_chart.h"
 #include "journal/ui/breakdown_panel.h"
+#include "journal/ui/chart_theme.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "store/trade_calc.h"
@@ -236,6 +237,7 @@ void TStatisticsPage::markStale() {
     lblWhatIf->hide();
     ProgressBar1->setValue(0);
     lblStale->show();
+    applyPalette();
 }
 
 void TStatisticsPage::GenerateStats() {
@@ -344,6 +346,19 @@ void TStatisticsPage::showResult() {
     breakdown->setResult(result_);
     lblWhatIf->setVisible(!leftOut_.isEmpty());
     if (!leftOut_.isEmpty()) lblWhatIf->setText(bm::whatIfText(leftOut_, result_, all_));
+    applyPalette();
+}
+
+void TStatisticsPage::applyPalette() {
+    for (QChartView* v : {ChartTotalSum, ChartWinRate, ChartSetups}) bm::themeChart(v->chart(), palette());
+    for (int i = 0; i < KeyFigures->rowCount(); ++i)
+        if (QTableWidgetItem* value = KeyFigures->item(i, 1); value && value->data(Qt::UserRole).isValid())
+            value->setForeground(bm::moneyInk(palette(), value->data(Qt::UserRole).toInt()));
+}
+
+void TStatisticsPage::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && KeyFigures) applyPalette();
 }
 
 void TStatisticsPage::showLine() {
@@ -544,8 +559,8 @@ void TStatisticsPage::showKeyFigures() {
         auto* name = new QTableWidgetItem(rows[i].first);
         auto* value = new QTableWidgetItem(rows[i].second);
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (signs[i] > 0) value->setForeground(QColor(0, 128, 0));
-        if (signs[i] < 0) value->setForeground(QColor(200, 0, 0));
+        value->setData(Qt::UserRole, signs[i]);
+        if (signs[i] != 0) value->setForeground(bm::moneyInk(palette(), signs[i]));
         KeyFigures->setItem(i, 0, name);
         KeyFigures->setItem(i, 1, value);
     }

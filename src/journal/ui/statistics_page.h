@@ -50,7 +50,11 @@ public:
     void markStale();
     bool stale() const { return stale_; }
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
+    void applyPalette();  // the charts and key figures in the colours of the theme in force
     void showResult();
     void showLine();
     void showPie();

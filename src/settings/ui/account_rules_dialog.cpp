@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "store/trade_calc.h"
 #include "journal/account_rules_store.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "store/trade_calc.h"
 #include "widgets/guard.h"
 
 namespace {

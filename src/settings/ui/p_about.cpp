@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "settings/build_addresses.h"
+#include "settings/guide.h"
+#include "widgets/guard.h"
 #include "widgets/icons.h"
 
 TfrAbout::TfrAbout(bm::JournalHost& host, QWidget* parent) : QDialog(parent), host_(host) {
@@ -56,11 +58,15 @@ TfrAbout::TfrAbout(bm::JournalHost& host, QWidget* parent) : QDialog(parent), ho
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     lblVersion = new QLabel(this);
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    btnGuide = new QPushButton(QStringLiteral("Brindlemark guide"), this);
+    btnGuide->setToolTip(QStringLiteral("Opens the guide in the desktop's viewer"));
     bottom->addWidget(btnClose);
+    bottom->addWidget(btnGuide);
     bottom->addStretch(1);
     bottom->addWidget(lblVersion);
     v->addLayout(bottom);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnGuide, &QPushButton::clicked, this, [] { bm::guard([] { bm::openGuide(); }); });
 
     setFixedWidth(520);
     setFixedHeight(sizeHint().height());

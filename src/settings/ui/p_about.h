@@ -19,6 +19,7 @@ public:
     QLabel* imgLogo = nullptr;
     QLabel* lblVersion = nullptr;
     QPushButton* btnClose = nullptr;
+    QPushButton* btnGuide = nullptr;  // "Brindlemark guide"
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -100,6 +100,7 @@ void TFrSettings::FormActivate() {
         if (!d->isActive()) d->open();
     pageTags->load(host_.homePath());
     pageSettings->load(bm::loadSettingsForm(host_.homePath()));
+    pageSettings->setDataFolder(host_.homePath());
     showPage(pgSettings);
 }
 

@@ -152,10 +152,10 @@ TRecordGrid::TRecordGrid(DataSet& ds, std::vector<RecordColumn> columns, QWidget
         bar->addWidget(b);
         return b;
     };
-    btnInsert = button(QStyle::SP_FileDialogNewFolder, QStringLiteral("Insert record"));
-    btnDelete = button(QStyle::SP_TrashIcon, QStringLiteral("Delete record"));
-    btnPost = button(QStyle::SP_DialogApplyButton, QStringLiteral("Post edit"));
-    btnCancel = button(QStyle::SP_DialogCancelButton, QStringLiteral("Cancel edit"));
+    btnInsert = button(QStyle::SP_FileDialogNewFolder, QStringLiteral("Add a row"));
+    btnDelete = button(QStyle::SP_TrashIcon, QStringLiteral("Delete the row"));
+    btnPost = button(QStyle::SP_DialogApplyButton, QStringLiteral("Save"));
+    btnCancel = button(QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"));
     bar->addStretch(1);
     v->addLayout(bar);
 

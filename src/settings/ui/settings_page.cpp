@@ -1,11 +1,13 @@
 #include "settings/ui/settings_page.h"
 
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 
 #include "platform/messages.h"
 #include "store/int_text.h"
@@ -87,7 +89,12 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     cbColorTrades = new QCheckBox(QStringLiteral("Color trades"), this);
     cbColorDays = new QCheckBox(QStringLiteral("Color days"), this);
     cbColorCalendar = new QCheckBox(QStringLiteral("Color calendar"), this);
-    for (QCheckBox* c : {cbColorTrades, cbColorDays, cbColorCalendar}) grid->addWidget(c, row++, 1, 1, 2);
+    for (QCheckBox* c : {cbColorTrades, cbColorDays, cbColorCalendar})
+        grid->addWidget(c, row++, 1, 1, 2, Qt::AlignLeft);
+    cbTheme = new QComboBox(this);
+    cbTheme->setObjectName(QStringLiteral("cbTheme"));
+    cbTheme->addItems(themeCaptions());
+    addRow(QStringLiteral("Theme"), cbTheme);
     grid->setColumnStretch(3, 1);
     v->addLayout(grid);
 
@@ -96,12 +103,17 @@ TSettingsPage::TSettingsPage(QWidget* parent) : QWidget(parent) {
     editTemplate = new QLineEdit(this);
     editTemplate->setMaximumWidth(320);
     v->addWidget(editTemplate);
-    for (const char* note : {"File must be located in you Documents\\Brindlemark folder",
-                             "Use WordPad to edit or create a new template"}) {
-        auto* l = new QLabel(QString::fromLatin1(note), this);
+    lblTemplateFolder = new QLabel(this);
+    lblTemplateEditor = new QLabel(
+        QStringLiteral("Use a word processor that saves RTF (LibreOffice Writer, for example) to edit or create a new "
+                       "template"),
+        this);
+    for (QLabel* l : {lblTemplateFolder, lblTemplateEditor}) {
         QFont f = l->font();
         f.setItalic(true);
         l->setFont(f);
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         v->addWidget(l);
     }
     cbAddTemplate = new QCheckBox(QStringLiteral("Add template when creating a new day"), this);
@@ -129,6 +141,11 @@ void TSettingsPage::setColorLoose(TColor c) {
     paintBox(boxColorLoose, c);
 }
 
+void TSettingsPage::setDataFolder(const QString& homePath) {
+    lblTemplateFolder->setText(
+        QStringLiteral("File must be located in the data folder %1").arg(QDir::toNativeSeparators(homePath)));
+}
+
 void TSettingsPage::load(const SettingsForm& f) {
     editContractScalp->setText(f.contractScalp);
     editContractRunner->setText(f.contractRunner);
@@ -142,6 +159,7 @@ void TSettingsPage::load(const SettingsForm& f) {
     editTemplate->setText(f.fileTemplate);
     cbAddTemplate->setChecked(f.addTemplate);
     cbUpdateCheck->setChecked(f.updateCheck);
+    cbTheme->setCurrentIndex(int(f.theme));
 }
 
 SettingsForm TSettingsPage::form() const {
@@ -158,6 +176,7 @@ SettingsForm TSettingsPage::form() const {
     f.fileTemplate = editTemplate->text();
     f.addTemplate = cbAddTemplate->isChecked();
     f.updateCheck = cbUpdateCheck->isChecked();
+    f.theme = static_cast<Theme>(std::max(0, cbTheme->currentIndex()));
     return f;
 }
 

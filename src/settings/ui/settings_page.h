@@ -1,6 +1,8 @@
 #pragma once
 // The page "Settings": trade defaults, win and loss colours, colour switches, day-note template.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -16,6 +18,8 @@ public:
     explicit TSettingsPage(QWidget* parent = nullptr);
 
     void load(const SettingsForm& form);
+    // The template notes name the folder the program really reads the template from.
+    void setDataFolder(const QString& homePath);
     SettingsForm form() const;
 
     // The colour box shows its colour as background and holds it as its value.
@@ -46,6 +50,9 @@ public:
     QLineEdit* editTemplate = nullptr;
     QCheckBox* cbAddTemplate = nullptr;
     QCheckBox* cbUpdateCheck = nullptr;
+    QComboBox* cbTheme = nullptr;  // "Light", "Dark", "Follow the desktop"
+    QLabel* lblTemplateFolder = nullptr;
+    QLabel* lblTemplateEditor = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnClose = nullptr;
 

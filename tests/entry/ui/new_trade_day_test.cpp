@@ -291,10 +291,11 @@ TEST_F(NewTradeDayTest, TheListMovesToTheSavedDayAndSelectsIt) {
             "UPDATE days SET Date = '2025-03-04', DayNo = 4, MonthNo = 3, YearNo = 2025, Description = 'march' "
             "WHERE IdNoDays = ?",
             {march});
+        // The range first: choosing "Month" goes to the selected day's month.
+        main->navigation->rbgDisplayRange->setItemIndex(c.range);
         main->navigation->SelectedMonth = 3;
         main->navigation->SelectedYear = 2025;
         main->navigation->SetMonthLabel();
-        main->navigation->rbgDisplayRange->setItemIndex(c.range);
         main->FilterDaysQuery();
         if (c.edit) selectDay(march);
         runModal(

@@ -32,6 +32,7 @@ protected:
         }
         host.home = docs.home();
         host.accountId = 3;
+        host.accounts.append({3, QStringLiteral("Sim101")});
         dlg = std::make_unique<TfrImport>(dm, host);
         dlg->show();
     }
@@ -185,8 +186,10 @@ TEST_F(ImportDialogTest, ImportRunsIntoTheSelectedAccountAndCannotBeReentered) {
     EXPECT_EQ(msgs.all(), QStringList({"yesno: Ninjatrader: Do you want to start importing the file?",
                                        "warnokcancel: XYZ was not found. Number of ticks cannot be calculated\r\n"
                                        "Do you want to continue import?",
-                                       "information: Import complete"}));
-    EXPECT_EQ(host.calls, QStringList({"busy", "refreshDayList", "idle"}));
+                                       "information: Import complete\n2 trades stored\nDays: 1 created, 0 added "
+                                       "to\nDate: 2/27/2025\nAccount: Sim101\nTotal: 15.00"}));
+    // The day list moves to the imported month once the window has its commands back.
+    EXPECT_EQ(host.calls, QStringList({"busy", "refreshDayList", "idle", "showDateRange:2025-02-27/2025-02-27"}));
     EXPECT_FALSE(dlg->running());
     EXPECT_TRUE(dlg->SpeedButton2->isEnabled());
     EXPECT_EQ(dlg->ProgressBar1->value(), dlg->ProgressBar1->maximum());
@@ -211,7 +214,9 @@ TEST_F(ImportDialogTest, HistoryPageListsRunsAndUndoesTheChosenOne) {
     dlg->ImportNT8(docs.file("u.csv"));
     EXPECT_EQ(msgs.all(),
               QStringList({"yesnocancel: 1 of the 2 trades in this file are already in the journal. Import them again?",
-                           "information: Import complete"}));
+                           // The trade left out is not counted.
+                           "information: Import complete\n1 trade stored\nDays: 1 created, 0 added to\n"
+                           "Date: 2/28/2025\nAccount: Sim101\nTotal: 2.50"}));
     EXPECT_EQ(bmtest::countRows(dm.conBrindlemark, "trades"), 2);
 
     dlg->PageControl1->setCurrentWidget(dlg->pageHistory);
