@@ -29,7 +29,10 @@ TAccountBalanceChart::TAccountBalanceChart(TdbModule& dm, QWidget* parent) : QCh
     QFont lf = c->legend()->font();
     lf.setPointSize(8);
     c->legend()->setFont(lf);
+    // The view made a chart of its own, which setChart() hands back rather than deletes.
+    QChart* made = chart();
     setChart(c);
+    delete made;
     setRenderHint(QPainter::Antialiasing);
     setMinimumSize(200, 160);
     setVisible(false);

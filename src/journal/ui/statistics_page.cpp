@@ -216,7 +216,9 @@ TStatisticsPage::TStatisticsPage(TdbModule& dm, bm::JournalHost& host, QWidget* 
     connect(btnReport, &QPushButton::clicked, this, [this] { bm::guard([this] { ReportClick(); }); });
     connect(breakdown, &TBreakdownPanel::tagChosen, this,
             [this](const QString& tag) { bm::guard([&] { host_.applyTagFilter(bm::writeTagString({tag})); }); });
-    markStale();  // nothing generated yet
+    // Nothing generated yet: the empty charts stay, only the note shows.
+    stale_ = true;
+    lblStale->show();
 }
 
 void TStatisticsPage::markStale() {
@@ -390,6 +392,9 @@ void TStatisticsPage::showLine() {
     upper->replace(dd);
     zero->replace(base);
     auto* drawdown = new QAreaSeries(upper, zero);
+    // An area series does not own its lines; it takes them with it as their parent.
+    upper->setParent(drawdown);
+    zero->setParent(drawdown);
     drawdown->setObjectName(QStringLiteral("SeriesDrawdown"));
     drawdown->setName(QStringLiteral("Drawdown"));
     drawdown->setColor(QColor(255, 90, 51, 90));
