@@ -29,7 +29,7 @@ run_ctest() {
 # The tests of write-protected files skip when the file system lets the user write anyway, as it
 # lets root. Run as root (CI), they run once more as an unprivileged user, and any that still
 # skips or fails fails the run.
-READ_ONLY_TESTS='ReadOnlyJournal.*:ProfileTest.ReadOnlyFileIsRefusedAndKept:ProfileTest.WriteThatCannotCompleteLeavesTheFileWhole'
+READ_ONLY_TESTS='ReadOnlyJournal.*:ProfileTest.ReadOnlyFileIsRefusedAndKept:ProfileTest.WriteThatCannotCompleteLeavesTheFileWhole:AccountRulesTable.AWriteProtectedJournalIsLeftWithoutOne'
 run_unprivileged() {
   local bin=$1
   [ "$(id -u)" -eq 0 ] || return 0
