@@ -76,15 +76,19 @@ void writeExport(const QString& path, const QString& platformAccount = QStringLi
     }
 }
 
-// The rows an import run wrote, read back: the columns the import writes, in its order.
+// The rows an import run wrote, read back: each trade with the columns the import writes, in its
+// order, and the record that names it in the export.
 class ImportedRows {
 public:
     ImportedRows(bm::Database& db, qint64 afterId) {
-        sqlite3_stmt* s = db.prepare(QString::fromLatin1("SELECT %1 FROM trades WHERE IdNoTrade > ? ORDER BY IdNoTrade")
-                                         .arg(QLatin1String(kColumns)));
+        sqlite3_stmt* s = db.prepare(QString::fromLatin1("SELECT %1, %2 FROM trades t JOIN ImportedTrades i "
+                                                         "ON i.IdNoTrade = t.IdNoTrade WHERE t.IdNoTrade > ? "
+                                                         "ORDER BY t.IdNoTrade")
+                                         .arg(qualified("t.", kTradeColumns), qualified("i.", kRecordColumns)));
         sqlite3_bind_int64(s, 1, afterId);
         while (sqlite3_step(s) == SQLITE_ROW)
-            for (int c = 0; c < kCount; ++c) values_.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+            for (int c = 0; c < kTradeCount + kRecordCount; ++c)
+                values_.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
         sqlite3_reset(s);
     }
     ~ImportedRows() {
@@ -93,25 +97,41 @@ public:
     ImportedRows(const ImportedRows&) = delete;
     ImportedRows& operator=(const ImportedRows&) = delete;
 
-    // The least work for the same rows: every trade inserted with one prepared statement in a
-    // single transaction, no day look-up, no day sum, nothing to parse.
+    // The least work for the same rows: every trade and its record inserted with two prepared
+    // statements in a single transaction, no day look-up, no day sum, nothing to parse.
     int insertAll(bm::Database& db) const {
         db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        sqlite3_stmt* ins = db.prepare(QString::fromLatin1("INSERT INTO trades (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                           .arg(QLatin1String(kColumns)));
+        sqlite3_stmt* trade = db.prepare(QString::fromLatin1("INSERT INTO trades (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                             .arg(QLatin1String(kTradeColumns)));
+        sqlite3_stmt* record = db.prepare(
+            QString::fromLatin1("INSERT INTO ImportedTrades (IdNoTrade, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(QLatin1String(kRecordColumns)));
         int n = 0;
-        for (size_t i = 0; i < values_.size(); i += kCount, ++n) {
-            for (int c = 0; c < kCount; ++c) sqlite3_bind_value(ins, c + 1, values_[i + size_t(c)]);
-            db.run(ins);
+        for (size_t i = 0; i < values_.size(); i += kTradeCount + kRecordCount, ++n) {
+            for (int c = 0; c < kTradeCount; ++c) sqlite3_bind_value(trade, c + 1, values_[i + size_t(c)]);
+            db.run(trade);
+            sqlite3_bind_int64(record, 1, db.lastInsertRowId());
+            for (int c = 0; c < kRecordCount; ++c)
+                sqlite3_bind_value(record, c + 2, values_[i + size_t(kTradeCount + c)]);
+            db.run(record);
         }
         db.exec(QStringLiteral("COMMIT"));
         return n;
     }
 
 private:
-    static constexpr const char* kColumns =
+    static QString qualified(const char* table, const char* columns) {
+        QStringList out;
+        for (const QString& c : QString::fromLatin1(columns).split(QStringLiteral(", ")))
+            out << QLatin1String(table) + c;
+        return out.join(QStringLiteral(", "));
+    }
+    static constexpr const char* kTradeColumns =
         "IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, LongOrShort, TicksScalp, ContScalp, SumFees";
-    static constexpr int kCount = 9;
+    static constexpr int kTradeCount = 9;
+    static constexpr const char* kRecordColumns =
+        "IdNoImportRun, IdNoDays, IdNoAccount, Identity, EntryTime, ExitTime, MAE, MFE";
+    static constexpr int kRecordCount = 8;
     std::vector<sqlite3_value*> values_;
 };
 
@@ -195,6 +215,7 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
         int got = 0;
         foldLog(db);
         const double l = timeMs([&] { got = rows.insertAll(db); });
+        db.exec(QStringLiteral("DELETE FROM ImportedTrades WHERE IdNoTrade > ?"), {maxId});
         db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (got != kTrades) {
             r.failure = QStringLiteral("the limit read %1 of %2 trades").arg(got).arg(kTrades);
@@ -243,6 +264,7 @@ ImportFigures measureImportDuplicates(bm::Database& db, int runs) {
         const qint64 maxId = count(db, "SELECT MAX(IdNoTrade) FROM trades");
         foldLog(db);
         const double l = timeMs([&] { rows.insertAll(db); });
+        db.exec(QStringLiteral("DELETE FROM ImportedTrades WHERE IdNoTrade > ?"), {maxId});
         db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (i == 0) continue;  // warm-up
         ours.push_back(o);

@@ -1,6 +1,6 @@
 // The import_nt8 case of the benchmark: 10,000 NinjaTrader lines into the journal as the import
-// window does it (each trade with its day's sum, committed in chunks), beside the same rows
-// inserted in one transaction with no look-ups and nothing to parse.
+// window does it (each trade with its day's sum and its record in the import history, committed in
+// chunks), beside the same rows inserted in one transaction with no look-ups and nothing to parse.
 #pragma once
 #include <QString>
 

@@ -13,23 +13,29 @@ DuplicateScan scanDuplicates(Platform platform, const QString& path, const QStri
     DuplicateScan scan;
     if (!recorder.anyRecorded(account)) return scan;
     TextLines lines(path);
-    QList<quint64> ids;
+    // Each identity is looked up when first met, while the worker parses the lines after it.
+    struct Count {
+        qint64 inFile = 0, held = 0;
+    };
+    QHash<quint64, Count> seen;
+    const EachIdentity each = [&](quint64 id) {
+        ++scan.trades;
+        Count& c = seen[id];
+        if (c.inFile++ == 0) c.held = recorder.countInJournal(account, id);
+    };
     switch (platform) {
         case Platform::NinjaTrader:
-            ids = IdentitiesNT8(lines, dateFormat);
+            IdentitiesNT8(lines, dateFormat, each);
             break;
         case Platform::Tradovate:
-            ids = IdentitiesTradovate(lines);
+            IdentitiesTradovate(lines, each);
             break;
         case Platform::Rithmic:
-            ids = IdentitiesRithmic(lines);
+            IdentitiesRithmic(lines, each);
             break;
     }
-    scan.trades = ids.size();
-    QHash<quint64, qint64> inFile;
-    for (quint64 id : ids) ++inFile[id];
-    for (auto it = inFile.cbegin(); it != inFile.cend(); ++it) {
-        const qint64 held = std::min(it.value(), recorder.countInJournal(account, it.key()));
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        const qint64 held = std::min(it->inFile, it->held);
         if (held == 0) continue;
         scan.inJournal.insert(it.key(), held);
         scan.duplicates += held;

@@ -261,13 +261,20 @@ std::optional<QDate> ParseImportDate(QStringView text, const QString& formatName
 }
 
 quint64 TradeIdentity(const char* platform, std::initializer_list<QStringView> columns) {
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(QByteArrayView(platform));
+    // Every trade of a file passes here, on the reading thread: one buffer for the whole text.
+    thread_local QByteArray text;
+    text.clear();
+    text.append(platform);
     for (QStringView c : columns) {
-        h.addData(QByteArrayView("\x1f", 1));
-        h.addData(c.trimmed().toUtf8());
+        text.append('\x1f');
+        const QStringView t = c.trimmed();
+        const bool ascii = std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+        if (ascii)
+            for (QChar ch : t) text.append(char(ch.unicode()));
+        else
+            text.append(t.toUtf8());
     }
-    const QByteArray d = h.result();
+    const QByteArray d = QCryptographicHash::hash(text, QCryptographicHash::Sha1);
     quint64 v = 0;
     for (int i = 0; i < 8; ++i) v = v << 8 | uchar(d[i]);
     return v;

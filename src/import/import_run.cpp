@@ -53,8 +53,7 @@ ImportRun::~ImportRun() {
         } catch (...) {
         }
     }
-    for (sqlite3_stmt* stmt :
-         {begin_, commit_, savepoint_, release_, rollbackTo_, insertTrade_, addToSum_, addToCheckedSum_})
+    for (sqlite3_stmt* stmt : {begin_, commit_, insertTrade_, findDay_, setSum_})
         sqlite3_finalize(stmt);
 }
 
@@ -95,68 +94,72 @@ ImportRun::TickSize ImportRun::LookUpTickSize(const QString& code, const QString
     return r;
 }
 
-qint64 ImportRun::FindOrCreateDay(const QDate& date) {
-    sqlite3_stmt* stmt =
-        db_.prepare(QStringLiteral("SELECT * FROM days WHERE date = :DateValue AND IdNoAccount = :IdNoAccount"));
-    bindText(db_, stmt, ":DateValue", DayDateText(date));
-    bindText(db_, stmt, ":IdNoAccount", QString::number(account_));
+ImportRun::ChunkDay ImportRun::findOrCreate(const QDate& date) {
+    sqlite3_stmt* stmt = statement(findDay_, "SELECT IdNoDays, Tags FROM days WHERE Date = ?1 AND IdNoAccount = ?2");
+    const QByteArray dateText = DayDateText(date).toLatin1();
+    sqlite3_bind_text(stmt, 1, dateText.constData(), int(dateText.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(stmt, 2, account_);
     // Several rows only when a date was entered twice for the account: the first in the day
     // list's order wins. The list sorts by date, account and tags, all ascending or all
     // descending; tags compare as the list compares text (letter case first ignored), an empty
     // column before any text. Equal rows keep the order of their ids.
-    qint64 best = -1;
+    ChunkDay best{-1, 0};
     QString bestTags;
     bool bestHasTags = false;
     int rc;
-    int idCol = -1, tagsCol = -1;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (idCol < 0) {
-            idCol = columnIndex(stmt, "IdNoDays");
-            tagsCol = columnIndex(stmt, "Tags");
-        }
-        const qint64 id = sqlite3_column_int64(stmt, idCol);
-        const bool hasTags = sqlite3_column_type(stmt, tagsCol) != SQLITE_NULL;
-        const QString tags = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, tagsCol)),
-                                               sqlite3_column_bytes(stmt, tagsCol));
+        const qint64 id = sqlite3_column_int64(stmt, 0);
+        const bool hasTags = sqlite3_column_type(stmt, 1) != SQLITE_NULL;
+        const QString tags = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
+                                               sqlite3_column_bytes(stmt, 1));
         int c = hasTags == bestHasTags ? 0 : (hasTags ? 1 : -1);
         if (c == 0 && hasTags) {
             c = QString::compare(tags, bestTags, Qt::CaseInsensitive);
             if (c == 0) c = QString::compare(tags, bestTags, Qt::CaseSensitive);
         }
-        const bool better = best < 0 || (c != 0 && (dayListAscending_ ? c < 0 : c > 0)) || (c == 0 && id < best);
+        const bool better = best.id < 0 || (c != 0 && (dayListAscending_ ? c < 0 : c > 0)) || (c == 0 && id < best.id);
         if (better) {
-            best = id;
+            best = {id, 0};
             bestTags = tags;
             bestHasTags = hasTags;
         }
     }
-    if (rc != SQLITE_DONE) db_.fail();
     sqlite3_reset(stmt);
-    if (best >= 0) return best;
+    if (rc != SQLITE_DONE) db_.fail();
+    if (best.id >= 0) return best;
     NewDayRow day;
     day.date = date;
     day.accountId = account_;
     day.description = QLocale().toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
     const qint64 id = insertDay(db_, day);
     if (recorder_) recorder_->recordCreatedDay(id, day.description);
-    return id;
+    return {id, 0};
 }
 
-bool ImportRun::addToDaySum(qint64 dayId, const QByteArray& dateText, double amount) {
-    sqlite3_stmt* stmt;
-    if (!dateText.isEmpty()) {
-        stmt = statement(addToCheckedSum_,
-                         "UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ?1 "
-                         "WHERE IdNoDays = ?2 AND Date = ?3 AND IdNoAccount = ?4");
-        sqlite3_bind_text(stmt, 3, dateText.constData(), int(dateText.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(stmt, 4, account_);
-    } else {
-        stmt = statement(addToSum_, "UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ?1 WHERE IdNoDays = ?2");
+ImportRun::ChunkDay& ImportRun::dayOf(const QDate& date) {
+    // Exports list a day's trades together: the day of the trade before is most often this one's.
+    if (lastChunkDay_ >= 0 && chunkDays_[size_t(lastChunkDay_)].first == date)
+        return chunkDays_[size_t(lastChunkDay_)].second;
+    for (size_t i = 0; i < chunkDays_.size(); ++i) {
+        if (chunkDays_[i].first == date) {
+            lastChunkDay_ = qsizetype(i);
+            return chunkDays_[i].second;
+        }
     }
-    sqlite3_bind_double(stmt, 1, amount);
-    sqlite3_bind_int64(stmt, 2, dayId);
-    db_.run(stmt);
-    return sqlite3_changes(db_.handle()) > 0;
+    const ChunkDay day = findOrCreate(date);
+    chunkDays_.emplace_back(date, day);
+    lastChunkDay_ = qsizetype(chunkDays_.size() - 1);
+    return chunkDays_.back().second;
+}
+
+void ImportRun::beginChunk() {
+    db_.run(statement(begin_, "BEGIN IMMEDIATE"));
+    inChunk_ = true;
+    chunk_.clear();
+    chunkDays_.clear();
+    lastChunkDay_ = -1;
+    chunkAge_.start();
+    ownChanges_ = sqlite3_total_changes64(db_.handle());
 }
 
 void ImportRun::StoreImportedTrade(const QDate& date, const ImportedTrade& t) {
@@ -169,36 +172,28 @@ void ImportRun::StoreImportedTrade(const QDate& date, const ImportedTrade& t) {
             return;
         }
     }
-    if (!inChunk_) {
-        db_.run(statement(begin_, "BEGIN IMMEDIATE"));
-        inChunk_ = true;
-        chunk_.clear();
-        chunkAge_.start();
-    }
-    db_.run(statement(savepoint_, "SAVEPOINT import_trade"));
+    // Something else wrote through this connection since the trade before (a window posting a row
+    // while the run lets events through): it is committed now, so that undoing a failed trade,
+    // which takes back the whole chunk, can never take it with it; and a day may have moved.
+    if (inChunk_ && sqlite3_total_changes64(db_.handle()) != ownChanges_) CommitChunk();
+    if (!inChunk_) beginChunk();
+    size_t day;
     try {
-        storeTrade(date, t);
-        db_.run(statement(release_, "RELEASE import_trade"));
+        day = storeTrade(date, t);
     } catch (...) {
         undoTrade();
         throw;
     }
-    if (date != lastDate_) {
-        lastDate_ = date;
-        lastDateText_ = DayDateText(date).toLatin1();
-    }
+    counted(day, t.sumTotal);
+    ownChanges_ = sqlite3_total_changes64(db_.handle());
     chunk_.emplace_back(date, t);
     if (int(chunk_.size()) >= limits_.trades || chunkAge_.elapsed() >= limits_.ms) CommitChunk();
 }
 
-void ImportRun::storeTrade(const QDate& date, const ImportedTrade& t) {
-    // Exports list a day's trades together: the day of the trade before is most often this one's.
-    qint64 dayId = date == lastDate_ ? lastDayId_ : -1;
-    if (dayId < 0 || !addToDaySum(dayId, lastDateText_, t.sumTotal)) {
-        lastDayId_ = -1;
-        dayId = FindOrCreateDay(date);
-        addToDaySum(dayId, QByteArray(), t.sumTotal);
-    }
+size_t ImportRun::storeTrade(const QDate& date, const ImportedTrade& t) {
+    dayOf(date);
+    const size_t day = size_t(lastChunkDay_);
+    const qint64 dayId = chunkDays_[day].second.id;
     sqlite3_stmt* ins = statement(insertTrade_,
                                   "INSERT INTO trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, SumTotal, "
                                   "LongOrShort, TicksScalp, ContScalp, SumFees) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -218,76 +213,77 @@ void ImportRun::storeTrade(const QDate& date, const ImportedTrade& t) {
     db_.run(ins);
     if (recorder_)
         recorder_->recordTrade(
-            {db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe, t.sumTotal});
-    lastDayId_ = dayId;
+            {db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe});
+    return day;
 }
 
-void ImportRun::undoTrade() {
-    // A day made for this trade may be gone with it.
-    lastDayId_ = -1;
-    lastDate_ = QDate();
-    if (sqlite3_get_autocommit(db_.handle())) {
-        inChunk_ = false;
-        storeChunkAgain();
-        return;
+void ImportRun::counted(size_t day, double amount) {
+    chunkDays_[day].second.sum += amount;
+    if (recorder_) recorder_->addToRun(amount);
+}
+
+void ImportRun::writeSums() {
+    sqlite3_stmt* stmt =
+        statement(setSum_, "UPDATE days SET SumTrades = IFNULL(SumTrades, 0) + ?1 WHERE IdNoDays = ?2");
+    for (const auto& [date, day] : chunkDays_) {
+        sqlite3_bind_double(stmt, 1, day.sum);
+        sqlite3_bind_int64(stmt, 2, day.id);
+        db_.run(stmt);
     }
-    try {
-        db_.run(statement(rollbackTo_, "ROLLBACK TO import_trade"));
-        db_.run(statement(release_, "RELEASE import_trade"));
-    } catch (...) {
-        // Without its savepoint the trade cannot be told from the chunk: drop them together.
+    if (recorder_) recorder_->writeTotals();
+}
+
+void ImportRun::dropChunk() {
+    inChunk_ = false;
+    chunkDays_.clear();
+    lastChunkDay_ = -1;
+    if (recorder_) recorder_->dropPending();
+    if (db_.isOpen() && !sqlite3_get_autocommit(db_.handle())) {
         try {
             db_.exec(QStringLiteral("ROLLBACK"));
         } catch (...) {
         }
-        inChunk_ = false;
-        storeChunkAgain();
     }
 }
 
+void ImportRun::undoTrade() {
+    // The chunk is taken back whole and its trades before this one written again: the failure is
+    // rare, and a savepoint around every trade would cost the import about a fifth of its time.
+    // The engine may have dropped the transaction already (a full disk, an I/O error).
+    dropChunk();
+    storeChunkAgain();
+}
+
 void ImportRun::storeChunkAgain() {
-    // The engine rolled back the whole chunk for one failed trade; the trades before it were
-    // stored and stay, as after a stop, when the journal takes them again. If it does not, the
-    // first error is the one the trader reads and the chunk is not in the journal.
+    // The trades of the chunk before the failed one were stored and stay, as after a stop, when
+    // the journal takes them again. If it does not, the first error is the one the trader reads
+    // and the chunk is not in the journal.
     if (chunk_.empty()) return;
+    const auto trades = std::move(chunk_);
     try {
-        db_.run(statement(begin_, "BEGIN IMMEDIATE"));
-        inChunk_ = true;
-        for (const auto& [date, trade] : chunk_) {
-            storeTrade(date, trade);
-            lastDate_ = date;
-            lastDateText_ = DayDateText(date).toLatin1();
-        }
+        beginChunk();
+        for (const auto& [date, trade] : trades) counted(storeTrade(date, trade), trade.sumTotal);
+        ownChanges_ = sqlite3_total_changes64(db_.handle());
+        chunk_ = trades;
     } catch (...) {
-        lastDayId_ = -1;
-        lastDate_ = QDate();
-        if (inChunk_ && db_.isOpen() && !sqlite3_get_autocommit(db_.handle())) {
-            try {
-                db_.exec(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
-        }
-        inChunk_ = false;
+        dropChunk();
         chunk_.clear();
     }
 }
 
 void ImportRun::CommitChunk() {
     if (!inChunk_) return;
-    inChunk_ = false;
     try {
+        writeSums();
         db_.run(statement(commit_, "COMMIT"));
     } catch (...) {
-        lastDayId_ = -1;
-        lastDate_ = QDate();
-        if (!sqlite3_get_autocommit(db_.handle())) {
-            try {
-                db_.exec(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
-        }
+        dropChunk();
         throw;
     }
+    inChunk_ = false;
+    chunkDays_.clear();
+    lastChunkDay_ = -1;
+    if (recorder_) recorder_->pendingWritten();
 }
 
 namespace {
@@ -408,9 +404,6 @@ Outcome runImport(Platform platform, const QString& path, const ImportOptions& o
         } catch (...) {
         }
     }
-    // The log is folded back by the next commit or when the journal closes, not here: the trader
-    // sees the imported days without waiting for maintenance.
-    if (restoreCheckpoint) sqlite3_wal_autocheckpoint(db.handle(), kDefaultCheckpointPages);
     const QString completion =
         platform == Platform::Rithmic ? QStringLiteral("Rithmic import complete") : QStringLiteral("Import complete");
     if (recorder.runId() > 0) {
@@ -429,6 +422,9 @@ Outcome runImport(Platform platform, const QString& path, const ImportOptions& o
             // The journal refuses writes now; the run stays recorded as stopped.
         }
     }
+    // The log is folded back by the trader's next commit or when the journal closes, not by the
+    // run's own last one: the trader sees the imported days without waiting for maintenance.
+    if (restoreCheckpoint) sqlite3_wal_autocheckpoint(db.handle(), kDefaultCheckpointPages);
     // FinishImport
     sink.progress(size, size);
     sink.finished();

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +44,9 @@ public:
 };
 
 enum class Outcome { Completed, Stopped };
+
+// Called with the identity of every trade of a file, in file order.
+using EachIdentity = std::function<void(quint64)>;
 
 // The columns an importer writes; a column left empty stays NULL.
 struct ImportedTrade {
@@ -83,11 +87,10 @@ public:
     };
     // The market's tick size; a missing market asks once per run whether to go on.
     TickSize LookUpTickSize(const QString& code, const QString& notFoundText);
-    // The day of the date in the import account, made when it does not exist.
-    qint64 FindOrCreateDay(const QDate& date);
-    // Writes the trade and adds its result to its day's sum, with the day itself when it is new,
-    // inside a savepoint of the open chunk: a trade that fails is undone alone, and no crash can
-    // leave a sum without its trade or a trade outside its sum. Commits when the chunk is full.
+    // Writes the trade, with its day when the day is new, into the open chunk, and adds its result
+    // to the day's sum, which the chunk writes before it commits: a trade that fails is undone
+    // alone (the chunk before it is written again), and no crash can leave a sum without its trade
+    // or a trade outside its sum. Commits when the chunk is full.
     void StoreImportedTrade(const QDate& date, const ImportedTrade& trade);
     // Commits the trades stored since the last commit; nothing when none are pending. A failed
     // commit throws with the engine's message and leaves the chunk's trades out of the journal.
@@ -134,10 +137,21 @@ private:
     };
 
     sqlite3_stmt* statement(sqlite3_stmt*& kept, const char* sql);
-    // Adds to the day's sum; with a date text only while the day still is that date's day.
-    bool addToDaySum(qint64 dayId, const QByteArray& dateText, double amount);
-    void storeTrade(const QDate& date, const ImportedTrade& trade);
-    void undoTrade();  // after a failure inside the trade's savepoint
+    // The chunk's day of the date, found or made once per chunk: between chunks the write lock is
+    // let go and another program may have deleted or moved the day.
+    struct ChunkDay {
+        qint64 id = 0;
+        double sum = 0;  // what the chunk adds to it
+    };
+    ChunkDay& dayOf(const QDate& date);
+    ChunkDay findOrCreate(const QDate& date);
+    void beginChunk();
+    // Writes the trade (and its day when new) and tells which of the chunk's days it went to.
+    size_t storeTrade(const QDate& date, const ImportedTrade& trade);
+    void counted(size_t day, double amount);  // a stored trade's result, for its day and its run
+    void writeSums();
+    void dropChunk();  // the engine's transaction is gone or must go: forget what the chunk wrote
+    void undoTrade();  // after a failure while the trade was written
     void storeChunkAgain();
 
     Database& db_;
@@ -146,8 +160,7 @@ private:
     CommittingSink boxes_;
     ChunkLimits limits_;
     bool inChunk_ = false;
-    // The chunk's stored trades, to be written again when the engine drops the whole transaction
-    // for one failed trade (a full disk, an I/O error).
+    // The chunk's stored trades, to be written again when a failed trade takes the chunk back.
     std::vector<std::pair<QDate, ImportedTrade>> chunk_;
     QElapsedTimer chunkAge_;
     bool continueWithoutMarket_ = false;
@@ -161,17 +174,16 @@ private:
     TickSize lastTick_;
     QString lastMarket_;
     QByteArray lastMarketText_;
-    QDate lastDate_;
-    QByteArray lastDateText_;
-    qint64 lastDayId_ = -1;
+    // The chunk's days in the order it met them, with what its trades add to each day's sum:
+    // written once a day just before the commit, in the same transaction as the trades.
+    std::vector<std::pair<QDate, ChunkDay>> chunkDays_;
+    qsizetype lastChunkDay_ = -1;
+    qint64 ownChanges_ = 0;  // the connection's change count after the run's last write
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
-    sqlite3_stmt* savepoint_ = nullptr;
-    sqlite3_stmt* release_ = nullptr;
-    sqlite3_stmt* rollbackTo_ = nullptr;
     sqlite3_stmt* insertTrade_ = nullptr;
-    sqlite3_stmt* addToSum_ = nullptr;
-    sqlite3_stmt* addToCheckedSum_ = nullptr;
+    sqlite3_stmt* findDay_ = nullptr;
+    sqlite3_stmt* setSum_ = nullptr;
 };
 
 // Reads the file with the platform's importer: the rows, the stop or completion message, and

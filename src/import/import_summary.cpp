@@ -12,22 +12,24 @@ namespace bm::imp {
 ImportSummary summarizeImportRun(Database& db, qint64 runId) {
     ImportSummary s;
     {
-        Statement q(db, QStringLiteral("SELECT COUNT(*), MIN(d.Date), MAX(d.Date), TOTAL(t.SumTotal), "
-                                       "COUNT(DISTINCT i.IdNoDays) FROM ImportedTrades i "
-                                       "JOIN trades t ON t.IdNoTrade = i.IdNoTrade "
-                                       "JOIN days d ON d.IdNoDays = i.IdNoDays WHERE i.IdNoImportRun = ?"));
+        // Gathered by day first: a run of thousands of trades lands on a few hundred days.
+        Statement q(db, QStringLiteral("SELECT TOTAL(g.n), MIN(d.Date), MAX(d.Date), TOTAL(g.total), COUNT(*) "
+                                       "FROM (SELECT i.IdNoDays AS day, COUNT(*) AS n, TOTAL(t.SumTotal) AS total "
+                                       "FROM ImportedTrades i JOIN trades t ON t.IdNoTrade = i.IdNoTrade "
+                                       "WHERE i.IdNoImportRun = ? GROUP BY i.IdNoDays) g "
+                                       "JOIN days d ON d.IdNoDays = g.day"));
         q.bind({runId});
         if (q.step()) {
-            s.trades = columnValue(q.handle(), 0).toLongLong();
+            s.trades = qint64(columnValue(q.handle(), 0).toDouble());
             s.first = QDate::fromString(columnValue(q.handle(), 1).toString().left(10), Qt::ISODate);
             s.last = QDate::fromString(columnValue(q.handle(), 2).toString().left(10), Qt::ISODate);
             s.total = columnValue(q.handle(), 3).toDouble();
             s.daysAddedTo = columnValue(q.handle(), 4).toLongLong();
         }
     }
-    Statement created(db, QStringLiteral("SELECT COUNT(DISTINCT i.IdNoDays) FROM ImportedTrades i "
-                                         "JOIN ImportRunDays r ON r.IdNoImportRun = i.IdNoImportRun "
-                                         "AND r.IdNoDays = i.IdNoDays WHERE i.IdNoImportRun = ?"));
+    Statement created(db, QStringLiteral("SELECT COUNT(*) FROM ImportRunDays r WHERE r.IdNoImportRun = ?1 AND "
+                                         "EXISTS (SELECT 1 FROM ImportedTrades i WHERE i.IdNoDays = r.IdNoDays "
+                                         "AND i.IdNoImportRun = ?1)"));
     created.bind({runId});
     if (created.step()) s.daysCreated = columnValue(created.handle(), 0).toLongLong();
     s.daysAddedTo -= s.daysCreated;

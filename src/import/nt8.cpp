@@ -129,19 +129,20 @@ Outcome ImportNT8(ImportRun& run, TextLines& lines, const QString& dateFormat) {
     return Outcome::Completed;
 }
 
-QList<quint64> IdentitiesNT8(TextLines& lines, const QString& dateFormat) {
-    QList<quint64> out;
-    QString header, line;
-    if (!lines.next(header)) return out;
+void IdentitiesNT8(TextLines& lines, const QString& dateFormat, const EachIdentity& each) {
+    QString header;
+    if (!lines.next(header)) return;
     const QChar delimiter = headerDelimiter(header);
-    if (delimiter.isNull()) return out;
-    for (qint64 n = 1; lines.next(line); ++n) {
-        const Nt8Row r = parseNt8Line(line, n, delimiter, dateFormat, Nt8Extra());
+    if (delimiter.isNull()) return;
+    ReadAhead<Nt8Row> rows(lines, [delimiter, &dateFormat](const QString& line, qint64 n) {
+        return parseNt8Line(line, n, delimiter, dateFormat, Nt8Extra());
+    });
+    Nt8Row r;
+    while (rows.next(r)) {
         if (r.blank) continue;
         if (!r.stop.isEmpty()) break;
-        out << r.trade.identity;
+        each(r.trade.identity);
     }
-    return out;
 }
 
 }  // namespace bm::imp

@@ -109,15 +109,12 @@ Outcome ImportRithmic(ImportRun& run, TextLines& lines) {
     return Outcome::Completed;
 }
 
-QList<quint64> IdentitiesRithmic(TextLines& lines) {
-    QList<quint64> out;
+void IdentitiesRithmic(TextLines& lines, const EachIdentity& each) {
     RithmicReader reader;
-    QString line;
-    while (lines.next(line)) {
-        const RithmicRow r = reader.parse(line);
-        if (r.isTrade) out << r.trade.identity;
-    }
-    return out;
+    ReadAhead<RithmicRow> rows(lines, [&reader](const QString& line, qint64) { return reader.parse(line); });
+    RithmicRow r;
+    while (rows.next(r))
+        if (r.isTrade) each(r.trade.identity);
 }
 
 }  // namespace bm::imp

@@ -11,6 +11,7 @@ class TextLines;
 // Reads the rows of an export file into the run's journal; shows the message of a stop itself.
 Outcome ImportRithmic(ImportRun& run, TextLines& lines);
 // The identity of every trade the file holds, in file order.
-QList<quint64> IdentitiesRithmic(TextLines& lines);
+// The lines are parsed on a worker thread; `each` runs on the caller's.
+void IdentitiesRithmic(TextLines& lines, const EachIdentity& each);
 
 }  // namespace bm::imp

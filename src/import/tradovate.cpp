@@ -110,21 +110,20 @@ Outcome ImportTradovate(ImportRun& run, TextLines& lines) {
     return Outcome::Completed;
 }
 
-QList<quint64> IdentitiesTradovate(TextLines& lines) {
-    QList<quint64> out;
-    QString line;
-    if (!lines.next(line)) return out;
+void IdentitiesTradovate(TextLines& lines, const EachIdentity& each) {
+    QString header;
+    if (!lines.next(header)) return;
+    ReadAhead<TradovateRow> rows(lines, parseTradovateLine);
+    TradovateRow r;
     try {
-        for (qint64 n = 1; lines.next(line); ++n) {
-            const TradovateRow r = parseTradovateLine(line, n);
+        while (rows.next(r)) {
             if (r.blank) continue;
             if (!r.stop.isEmpty()) break;
-            out << r.trade.identity;
+            each(r.trade.identity);
         }
     } catch (const Error&) {
         // The run stops at this row with the error; the rows before it are the file's trades.
     }
-    return out;
 }
 
 }  // namespace bm::imp

@@ -128,7 +128,7 @@ void forgetImportedTradesOfAccount(Database& db, int accountId) {
 // ---------------------------------------------------------------------------- recorder
 
 ImportRecorder::~ImportRecorder() {
-    for (sqlite3_stmt* s : {insertTrade_, addToRun_, count_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {insertTrade_, addToRun_, recorded_, count_}) sqlite3_finalize(s);
 }
 
 sqlite3_stmt* ImportRecorder::statement(sqlite3_stmt*& kept, const char* sql) {
@@ -148,9 +148,13 @@ qint64 ImportRecorder::beginRun(const QString& platform, const QString& file, in
 
 void ImportRecorder::recordTrade(const Trade& t) {
     sqlite3_stmt* ins = statement(insertTrade_,
-                                  "INSERT OR REPLACE INTO ImportedTrades (IdNoTrade, IdNoImportRun, IdNoDays, "
-                                  "IdNoAccount, Identity, EntryTime, ExitTime, MAE, MFE) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                  "INSERT INTO ImportedTrades (IdNoTrade, IdNoImportRun, IdNoDays, IdNoAccount, "
+                                  "Identity, EntryTime, ExitTime, MAE, MFE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                  // A record left by a trade whose id the journal handed out again.
+                                  "ON CONFLICT (IdNoTrade) DO UPDATE SET IdNoImportRun = excluded.IdNoImportRun, "
+                                  "IdNoDays = excluded.IdNoDays, IdNoAccount = excluded.IdNoAccount, "
+                                  "Identity = excluded.Identity, EntryTime = excluded.EntryTime, "
+                                  "ExitTime = excluded.ExitTime, MAE = excluded.MAE, MFE = excluded.MFE");
     sqlite3_bind_int64(ins, 1, t.tradeId);
     sqlite3_bind_int64(ins, 2, run_);
     sqlite3_bind_int64(ins, 3, t.dayId);
@@ -175,12 +179,16 @@ void ImportRecorder::recordTrade(const Trade& t) {
     number(8, t.mae);
     number(9, t.mfe);
     db_.run(ins);
-    sqlite3_stmt* add = statement(addToRun_,
-                                  "UPDATE ImportRuns SET Stored = Stored + 1, Total = Total + ?1 "
-                                  "WHERE IdNoImportRun = ?2");
-    sqlite3_bind_double(add, 1, t.total);
-    sqlite3_bind_int64(add, 2, run_);
-    db_.run(add);
+}
+
+void ImportRecorder::writeTotals() {
+    if (std::pair(stored_, total_) == written_) return;
+    sqlite3_stmt* set =
+        statement(addToRun_, "UPDATE ImportRuns SET Stored = ?1, Total = ?2 WHERE IdNoImportRun = ?3");
+    sqlite3_bind_int64(set, 1, stored_);
+    sqlite3_bind_double(set, 2, total_);
+    sqlite3_bind_int64(set, 3, run_);
+    db_.run(set);
 }
 
 void ImportRecorder::recordCreatedDay(qint64 dayId, const QString& description) {
@@ -201,17 +209,24 @@ bool ImportRecorder::anyRecorded(int account) {
 }
 
 qint64 ImportRecorder::countInJournal(int account, quint64 identity) {
-    sqlite3_stmt* q = statement(count_,
-                                "SELECT COUNT(*) FROM ImportedTrades i JOIN trades t ON t.IdNoTrade = i.IdNoTrade "
-                                "AND t.IdNoDays = i.IdNoDays WHERE i.IdNoAccount = ?1 AND i.Identity = ?2");
-    sqlite3_bind_int64(q, 1, account);
-    sqlite3_bind_int64(q, 2, qint64(identity));
-    qint64 n = 0;
-    const int rc = sqlite3_step(q);
-    if (rc == SQLITE_ROW) n = sqlite3_column_int64(q, 0);
-    sqlite3_reset(q);
-    if (rc != SQLITE_ROW) db_.fail();
-    return n;
+    auto count = [&](sqlite3_stmt* q) {
+        sqlite3_bind_int64(q, 1, account);
+        sqlite3_bind_int64(q, 2, qint64(identity));
+        qint64 n = 0;
+        const int rc = sqlite3_step(q);
+        if (rc == SQLITE_ROW) n = sqlite3_column_int64(q, 0);
+        sqlite3_reset(q);
+        if (rc != SQLITE_ROW) db_.fail();
+        return n;
+    };
+    // Most trades of a file are new: the index alone tells, and only a trade it knows is checked
+    // against the trades still in the journal.
+    if (count(statement(recorded_, "SELECT COUNT(*) FROM ImportedTrades WHERE IdNoAccount = ?1 AND Identity = ?2")) ==
+        0)
+        return 0;
+    return count(statement(count_,
+                           "SELECT COUNT(*) FROM ImportedTrades i JOIN trades t ON t.IdNoTrade = i.IdNoTrade "
+                           "AND t.IdNoDays = i.IdNoDays WHERE i.IdNoAccount = ?1 AND i.Identity = ?2"));
 }
 
 }  // namespace bm

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 struct sqlite3_stmt;
 
@@ -64,9 +66,17 @@ public:
         quint64 identity = 0;
         QString entryTime, exitTime;
         std::optional<double> mae, mfe;
-        double total = 0;
     };
     void recordTrade(const Trade& t);
+    // The run's count and total grow in memory with every trade stored and reach its row with
+    // writeTotals, in the transaction that holds the trades.
+    void addToRun(double total) {
+        ++stored_;
+        total_ += total;
+    }
+    void writeTotals();
+    void pendingWritten() { written_ = {stored_, total_}; }  // the transaction committed
+    void dropPending() { std::tie(stored_, total_) = written_; }  // it was rolled back
     void recordCreatedDay(qint64 dayId, const QString& description);
     void finishRun(const QString& status, const QString& message);
 
@@ -83,6 +93,10 @@ private:
     int account_ = 0;
     sqlite3_stmt* insertTrade_ = nullptr;
     sqlite3_stmt* addToRun_ = nullptr;
+    qint64 stored_ = 0;
+    double total_ = 0;
+    std::pair<qint64, double> written_{0, 0};
+    sqlite3_stmt* recorded_ = nullptr;
     sqlite3_stmt* count_ = nullptr;
 };
 

@@ -211,3 +211,16 @@ TEST(ImportFields, SplitColumns) {
     EXPECT_EQ(SplitCsv("\"$1,234.50\",\"say \"\"hi\"\"\",x"), QStringList({"$1,234.50", "say \"hi\"", "x"}));
     EXPECT_EQ(SplitCsv("\"open"), QStringList({"open"}));
 }
+
+// Journals hold the identities of the trades they imported: the digest of a trade must stay what
+// it was when it was recorded, or a re-import is no longer recognised. Blanks around a column do
+// not count; text beyond ASCII counts as its UTF-8.
+TEST(ImportFields, TradeIdentityStaysTheRecordedDigest) {
+    using bm::imp::TradeIdentity;
+    const quint64 recorded = 12443344854401998781ull;
+    EXPECT_EQ(TradeIdentity("ninjatrader", {u"MES 03-25", u"Sim101", u"27.02.2025 09:31:04", u"RÜCK €"}), recorded);
+    EXPECT_EQ(TradeIdentity("ninjatrader", {u" MES 03-25 ", u"Sim101\t", u"27.02.2025 09:31:04", u" RÜCK €"}),
+              recorded);
+    EXPECT_NE(TradeIdentity("tradovate", {u"MES 03-25", u"Sim101", u"27.02.2025 09:31:04", u"RÜCK €"}), recorded);
+    EXPECT_NE(TradeIdentity("ninjatrader", {u"MES 03-25Sim101", u"", u"27.02.2025 09:31:04", u"RÜCK €"}), recorded);
+}

@@ -231,6 +231,21 @@ TEST(ImportHistory, TheHistoryStaysTrueWhenTradesGoOtherwise) {
     EXPECT_EQ(j.wrongSums(), QStringList());
 }
 
+// Another program deletes an imported trade without a word to the history; the id the journal
+// hands out again to the next imported trade takes the record over, and the run goes on.
+TEST(ImportHistory, ARecordLeftBehindIsTakenOverByTheTradeThatGetsItsId) {
+    bmtest::ImportJournal j;
+    ASSERT_EQ(j.run(Platform::NinjaTrader, kHeader + row() + at("28.02.2025 10:00:00")), Outcome::Completed);
+    j.db.exec("DELETE FROM trades WHERE IdNoTrade = (SELECT MAX(IdNoTrade) FROM trades)");
+    ASSERT_EQ(j.run(Platform::NinjaTrader, kHeader + at("03.03.2025 10:00:00")), Outcome::Completed);
+    const QList<bm::ImportRunRecord> runs = bm::listImportRuns(j.db);
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].remaining, 1);
+    EXPECT_EQ(runs[1].stored, 1);
+    EXPECT_EQ(runs[1].remaining, 1);
+    EXPECT_EQ(bmtest::countRows(j.db, "ImportedTrades"), 2);
+}
+
 // Before writing, a run finds the file's trades the account already holds and asks once.
 TEST(ImportReimport, TheQuestionAndItsThreeAnswers) {
     const QByteArray first = kHeader + row() + at("27.02.2025 10:00:00") + at("28.02.2025 10:00:00");

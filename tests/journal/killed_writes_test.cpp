@@ -102,13 +102,15 @@ TEST_P(KilledWritesTest, EveryKillLeavesASoundJournal) {
     QString before = progressOf();
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
+        // Counted before the writer starts: by the time its first line is read it may have
+        // committed a chunk already.
+        const int tradesBefore = tradeCount();
         QProcess p;
         p.start(QStringLiteral(BM_JOURNAL_WRITER_PATH), {path, QString::fromLatin1(c.mode)});
         ASSERT_TRUE(p.waitForStarted());
         // The first line says one write is committed; the kill falls somewhere after it.
         p.setReadChannel(QProcess::StandardError);
         ASSERT_TRUE(p.waitForReadyRead(20000)) << p.readAllStandardError().toStdString();
-        const int tradesBefore = tradeCount();
         QThread::msleep(c.settleMs + rng.bounded(30));
         // Then just after a fresh commit, so the kill lands inside the next write more often than
         // in the list work between writes.
