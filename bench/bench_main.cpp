@@ -78,6 +78,7 @@ struct Case {
     QString detail;     // what was measured, for the reader of the table
     double perSecond = -1;  // rows a second, where the case counts rows
     int pages = -1;         // pages written, where the case writes a report
+    double tradesAlone = -1;  // the import's limit without the history's records
 };
 
 // Shows a window and processes events until it is exposed and its first paint has landed.
@@ -354,8 +355,11 @@ Case measureImport(Bench& b) {
     c.goal = QStringLiteral("<= 2x");
     c.met = c.ours <= 2 * c.limit;
     const double perSecond = f.trades / (f.oursMs / 1000.0);
-    c.detail = QStringLiteral("%1 trades, %2 trades/s").arg(withCommas(f.trades), withCommas(qint64(perSecond)));
+    c.detail = QStringLiteral("%1 trades, %2 trades/s; the trades alone, without their records: %3 ms")
+                   .arg(withCommas(f.trades), withCommas(qint64(perSecond)))
+                   .arg(f.tradesAloneMs, 0, 'f', 2);
     c.perSecond = perSecond;
+    c.tradesAlone = f.tradesAloneMs;
     return c;
 }
 
@@ -464,6 +468,7 @@ bool writeJson(const std::vector<Case>& cases, const QString& path) {
             o.insert(QStringLiteral("unit"), c.unit);
             if (c.perSecond >= 0) o.insert(QStringLiteral("trades_per_s"), c.perSecond);
             if (c.pages >= 0) o.insert(QStringLiteral("pages"), c.pages);
+            if (c.tradesAlone >= 0) o.insert(QStringLiteral("limit_trades_alone"), c.tradesAlone);
         }
         all.insert(c.name, o);
     }

@@ -98,8 +98,9 @@ public:
     ImportedRows& operator=(const ImportedRows&) = delete;
 
     // The least work for the same rows: every trade and its record inserted with two prepared
-    // statements in a single transaction, no day look-up, no day sum, nothing to parse.
-    int insertAll(bm::Database& db) const {
+    // statements in a single transaction, no day look-up, no day sum, nothing to parse. Without
+    // the records: the trades alone, as a journal without an import history would take them.
+    int insertAll(bm::Database& db, bool records = true) const {
         db.exec(QStringLiteral("BEGIN IMMEDIATE"));
         sqlite3_stmt* trade = db.prepare(QString::fromLatin1("INSERT INTO trades (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                                              .arg(QLatin1String(kTradeColumns)));
@@ -110,6 +111,7 @@ public:
         for (size_t i = 0; i < values_.size(); i += kTradeCount + kRecordCount, ++n) {
             for (int c = 0; c < kTradeCount; ++c) sqlite3_bind_value(trade, c + 1, values_[i + size_t(c)]);
             db.run(trade);
+            if (!records) continue;
             sqlite3_bind_int64(record, 1, db.lastInsertRowId());
             for (int c = 0; c < kRecordCount; ++c)
                 sqlite3_bind_value(record, c + 2, values_[i + size_t(kTradeCount + c)]);
@@ -192,7 +194,7 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/trades.csv");
     const qint64 account = count(db, "SELECT IFNULL(MIN(IdNoAccount), 0) FROM Accounts");
-    std::vector<double> ours, limit;
+    std::vector<double> ours, limit, tradesAlone;
     for (int i = 0; i <= runs; ++i) {
         // Each run a new export of the account, as a trader imports each day's: the look-up for
         // trades already in the journal runs, and finds none.
@@ -217,6 +219,9 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
         const double l = timeMs([&] { got = rows.insertAll(db); });
         db.exec(QStringLiteral("DELETE FROM ImportedTrades WHERE IdNoTrade > ?"), {maxId});
         db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
+        foldLog(db);
+        const double t = timeMs([&] { rows.insertAll(db, false); });
+        db.exec(QStringLiteral("DELETE FROM trades WHERE IdNoTrade > ?"), {maxId});
         if (got != kTrades) {
             r.failure = QStringLiteral("the limit read %1 of %2 trades").arg(got).arg(kTrades);
             return r;
@@ -224,9 +229,11 @@ ImportFigures measureImportNt8(bm::Database& db, int runs) {
         if (i == 0) continue;  // warm-up
         ours.push_back(o);
         limit.push_back(l);
+        tradesAlone.push_back(t);
     }
     r.oursMs = median(ours);
     r.limitMs = median(limit);
+    r.tradesAloneMs = median(tradesAlone);
     r.trades = kTrades;
     return r;
 }

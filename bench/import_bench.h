@@ -13,6 +13,7 @@ namespace bench {
 struct ImportFigures {
     double oursMs = 0;
     double limitMs = 0;
+    double tradesAloneMs = -1;  // the limit without the import history's records
     int trades = 0;
     QString failure;  // not empty: the run showed a message or wrote the wrong rows
 };
