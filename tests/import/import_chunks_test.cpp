@@ -168,3 +168,25 @@ TEST(ImportChunks, AFailedTradeIsUndoneAloneInsideItsChunk) {
     EXPECT_EQ(bmtest::countRows(j.db, "trades"), 3);
     EXPECT_EQ(j.wrongSums(), QStringList());
 }
+
+// A row the window posts through the same connection while the run lets events through is
+// committed before the run goes on: a trade that fails later takes its chunk back, never that row.
+TEST(ImportChunks, ARowPostedBesideTheRunOutlivesAFailedTrade) {
+    bmtest::ImportJournal j;
+    const int typed = bmtest::addDay(j.db, QDate(2025, 1, 2), "typed by hand", 0, 0);
+    j.db.exec(
+        "CREATE TRIGGER refuse_day BEFORE INSERT ON days WHEN NEW.Date = '2025-02-22' "
+        "BEGIN SELECT RAISE(ABORT, 'no room for this day'); END");
+    // Calls: the start, then one before every row; this one comes before the second trade.
+    j.sink.onProgress = [&](int call) {
+        if (call == 3)
+            j.db.exec(QStringLiteral("UPDATE days SET Notes = 'posted while importing' WHERE IdNoDays = %1").arg(typed));
+    };
+    const QByteArray file = kHeader + tradovateRow(20, 1) + tradovateRow(21, 2) + tradovateRow(22, 4);
+    EXPECT_EQ(bm::imp::runImport(Platform::Tradovate, j.write(file), "DD.MM.YYYY", j.db, 0, j.sink, {1000, 1000000}),
+              Outcome::Stopped);
+    EXPECT_EQ(j.sink.shown, QStringList{"error: no room for this day"});
+    EXPECT_EQ(bmtest::countRows(j.db, "days", "Notes = 'posted while importing'"), 1);
+    EXPECT_EQ(bmtest::countRows(j.db, "trades"), 2);
+    EXPECT_EQ(j.wrongSums(), QStringList());
+}
