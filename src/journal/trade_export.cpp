@@ -39,11 +39,28 @@ QString csvField(const QString& text) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+QString spreadsheetText(const QString& text) {
+    if (text.isEmpty()) return text;
+    switch (text.front().unicode()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            return QLatin1Char('\'') + text;
+        default:
+            return text;
+    }
+}
+
 namespace {
 
+// A text column: what the trader typed or an export file brought in.
 QString col(sqlite3_stmt* st, int c) {
     if (sqlite3_column_type(st, c) == SQLITE_NULL) return QString();
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    return spreadsheetText(
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
 }
 
 QString number(sqlite3_stmt* st, int c) {
@@ -123,8 +140,8 @@ ExportSummary exportTradesCsv(Database& db, const QList<qint64>& dayIds, const Q
         if (l.tradeId) {
             const auto t = times.constFind(l.tradeId);
             if (t != times.cend()) {
-                l.fields[14] = t->entryText;
-                l.fields[15] = t->exitText;
+                l.fields[14] = spreadsheetText(t->entryText);
+                l.fields[15] = spreadsheetText(t->exitText);
             }
         }
         put(l.fields);

@@ -14,6 +14,10 @@ QStringList tradeExportHeader();
 // One field as RFC 4180 writes it: in double quotes, inner quotes doubled, when it holds a comma,
 // a quote, a CR or an LF.
 QString csvField(const QString& text);
+// A text a spreadsheet would take for a formula (=, +, -, @, a tab or a CR first) with an
+// apostrophe in front: it opens as the text it is, and no formula typed into a day, or brought in
+// by an export file, runs when the trader opens the file.
+QString spreadsheetText(const QString& text);
 
 struct ExportSummary {
     int days = 0, trades = 0;

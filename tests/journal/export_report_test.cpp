@@ -183,6 +183,37 @@ TEST(ExportCsv, FieldsAndFailures) {
     EXPECT_EQ(cli({"export", "--csv", empty.file("e.csv"), "--data-dir", empty.home()}).rc, bm::kExitUnusableJournal);
 }
 
+// A text that a spreadsheet would run as a formula opens as the text it is; the program's own
+// numbers, negative ones too, stay numbers.
+TEST(ExportCsv, FormulaLikeTextsOpenAsText) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+                 {"+1 good day", "'+1 good day"},
+                 {"-5 ticks", "'-5 ticks"},
+                 {"@SUM(A1)", "'@SUM(A1)"},
+                 {"\tindented", "'\tindented"},
+                 {"plain = text", "plain = text"},
+                 {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(bm::spreadsheetText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+
+    bmtest::TempDocuments docs;
+    bm::Database db;
+    db.setPath(bmtest::makeJournal(docs));
+    bmtest::addMarket(db, "ES", 12.5, 2.0);
+    const int day = bmtest::addDay(db, QDate(2024, 3, 4), "=cmd|' /C calc'!A0", -40, 0, "@risk");
+    bmtest::addTrade(db, day, "ES", -40, 4, 1, -3, 0, 0, false, "-fade");
+    const QString file = docs.file("out.csv");
+    bm::exportTradesCsv(db, {day}, file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], "2024-03-04,,'=cmd|' /C calc'!A0,'@risk,ES,'-fade,Short,1,-3,0,0,4.00,-40.00,,,,\r");
+}
+
 TEST(ReportPdf, WritesAPdfOfSeveralPages) {
     Journal j;
     const QString file = j.docs.file("report.pdf");
