@@ -9,7 +9,7 @@
 namespace bm::imp {
 
 DuplicateScan scanDuplicates(Platform platform, const QString& path, const QString& dateFormat,
-                             ImportRecorder& recorder, int account) {
+                             ImportRecorder& recorder, int account, const std::function<void()>& tick) {
     DuplicateScan scan;
     if (!recorder.anyRecorded(account)) return scan;
     TextLines lines(path);
@@ -19,7 +19,7 @@ DuplicateScan scanDuplicates(Platform platform, const QString& path, const QStri
     };
     QHash<quint64, Count> seen;
     const EachIdentity each = [&](quint64 id) {
-        ++scan.trades;
+        if (++scan.trades % 1024 == 0 && tick) tick();
         Count& c = seen[id];
         if (c.inFile++ == 0) c.held = recorder.countInJournal(account, id);
     };

@@ -3,6 +3,7 @@
 // account, found before anything is written.
 #include <QHash>
 #include <QString>
+#include <functional>
 
 #include "import/import_run.h"
 
@@ -22,8 +23,9 @@ struct DuplicateScan {
 
 // Reads the file once for the identities of its trades and looks each up among the trades the
 // account imported that are still in the journal. A journal without any costs one look-up.
+// `tick` runs now and then on the way, so that a window stays responsive on a long file.
 DuplicateScan scanDuplicates(Platform platform, const QString& path, const QString& dateFormat,
-                             ImportRecorder& recorder, int account);
+                             ImportRecorder& recorder, int account, const std::function<void()>& tick = {});
 
 // "N of the M trades in this file are already in the journal. Import them again?"
 QString duplicatesQuestion(const DuplicateScan& scan);

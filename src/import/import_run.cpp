@@ -355,7 +355,8 @@ Outcome runImport(Platform platform, const QString& path, const ImportOptions& o
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_days_date_idnoaccount ON days (Date, IdNoAccount)"));
         createImportHistorySchema(db);
         // Asked before anything is written, so that every answer leaves the journal whole.
-        const DuplicateScan scan = scanDuplicates(platform, path, dateFormat, recorder, options.account);
+        const DuplicateScan scan =
+            scanDuplicates(platform, path, dateFormat, recorder, options.account, [&] { sink.processEvents(); });
         if (scan.duplicates > 0) {
             const QString question = duplicatesQuestion(scan);
             std::optional<bool> again;

@@ -377,3 +377,21 @@ TEST(ImportReimport, IdentityByPlatformAndAccount) {
     EXPECT_EQ(bm::imp::runImport(Platform::NinjaTrader, j.write(kHeader + row()), o, j.db, j.sink), Outcome::Completed);
     EXPECT_EQ(bmtest::countRows(j.db, "trades"), 4);
 }
+
+// A long file is looked through for trades already in the journal before the bar moves: the
+// window gets its turns on the way.
+TEST(ImportReimport, TheWindowStaysResponsiveWhileALongFileIsChecked) {
+    bmtest::ImportJournal j;
+    QByteArray file = kHeader;
+    for (int i = 0; i < 3000; ++i)
+        file += at(qPrintable(QStringLiteral("27.02.2025 %1:%2:%3")
+                                  .arg(9 + i / 3600, 2, 10, QLatin1Char('0'))
+                                  .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(i % 60, 2, 10, QLatin1Char('0'))));
+    ASSERT_EQ(j.run(Platform::NinjaTrader, file), Outcome::Completed);
+    j.sink = bmtest::RecordingSink();
+    j.sink.choices = {false};
+    ASSERT_EQ(j.run(Platform::NinjaTrader, file), Outcome::Completed);
+    EXPECT_EQ(bmtest::countRows(j.db, "trades"), 3000);
+    EXPECT_GE(j.sink.eventsBeforeProgress, 2);
+}
