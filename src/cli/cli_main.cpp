@@ -13,8 +13,8 @@
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr,
+void usage(FILE* to = stderr) {
+    std::fprintf(to,
                  "usage:\n"
                  "  brindlemark-cli init [--data-dir DIR]\n"
                  "      Creates the data folder with an empty journal, the tag lists and a day-note\n"
@@ -23,6 +23,16 @@ void usage() {
                  "%s%s%s%s%s%s",
                  bm::cliExtraUsage(), bm::cliStatsUsage(), bm::cliExportUsage(), bm::importUsage(),
                  bm::importHistoryUsage(), bm::cliAccountRulesUsage());
+}
+
+// "help", "-h", or "--help" anywhere before a "--" (after which a file may be named so).
+bool asksForHelp(const QStringList& args) {
+    if (args[0] == QLatin1String("help") || args[0] == QLatin1String("-h")) return true;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--")) return false;
+        if (a == QLatin1String("--help")) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -37,9 +47,13 @@ int main(int argc, char** argv) {
     QGuiApplication app(qtArgc, qtArgv);
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+    if (args.isEmpty()) {
         usage();
-        return args.isEmpty() ? 2 : 0;
+        return 2;
+    }
+    if (asksForHelp(args)) {
+        usage(stdout);
+        return 0;
     }
     try {
         const int rc = bm::runCliCommand(args);

@@ -344,3 +344,26 @@ TEST(ImportCli, DuplicatesRunsAndUndo) {
     db.setPath(j.journal("j"));
     EXPECT_EQ(bmtest::countRows(db, "days"), 0);
 }
+
+// Asking for help is no mistake: the usage on standard output, exit 0, nothing done.
+TEST(ImportCli, HelpIsShownOnAskingAndNothingIsDone) {
+    CliJournal j;
+    j.make("j");
+    j.file("ok.csv", kNt8);
+    const QStringList asks[] = {{"--help"},
+                                {"help"},
+                                {"-h"},
+                                {"import", "--platform", "ninjatrader", "--data-dir", "j", "--help", "ok.csv"},
+                                {"undo-import", "1", "--help", "--data-dir", "j"}};
+    for (const QStringList& a : asks) {
+        SCOPED_TRACE(a.join(' ').toStdString());
+        const CliRun r = runCli(a, j.work());
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("usage:")) << r.out.toStdString();
+        EXPECT_EQ(j.trades("j"), 0);
+    }
+    // After "--" it is a file's name like any other.
+    const CliRun file = runCli({"import", "--platform", "ninjatrader", "--data-dir", "j", "--", "--help"}, j.work());
+    EXPECT_EQ(file.exitCode, 2);
+    EXPECT_EQ(file.out, "File does not exists\n");
+}
