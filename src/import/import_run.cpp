@@ -295,6 +295,7 @@ public:
     explicit RememberingSink(ImportSink& inner) : inner_(inner) {}
     void progress(qint64 position, qint64 maximum) override { inner_.progress(position, maximum); }
     void processEvents() override { inner_.processEvents(); }
+    void reading() override { inner_.reading(); }
     void information(const QString& t) override { inner_.information(last = t); }
     void warning(const QString& t) override { inner_.warning(last = t); }
     void error(const QString& t) override { inner_.error(last = t); }
@@ -356,7 +357,7 @@ Outcome runImport(Platform platform, const QString& path, const ImportOptions& o
         createImportHistorySchema(db);
         // Asked before anything is written, so that every answer leaves the journal whole.
         const DuplicateScan scan =
-            scanDuplicates(platform, path, dateFormat, recorder, options.account, [&] { sink.processEvents(); });
+            scanDuplicates(platform, path, dateFormat, recorder, options.account, [&] { sink.reading(); });
         if (scan.duplicates > 0) {
             const QString question = duplicatesQuestion(scan);
             std::optional<bool> again;

@@ -31,6 +31,9 @@ public:
     // Called before every row; a window repaints its bar only now and then.
     virtual void progress(qint64 position, qint64 maximum) = 0;
     virtual void processEvents() = 0;
+    // Called now and then while the file is read before anything is written (the look-up for
+    // trades already in the journal), where no row moves the bar: a window lets events through.
+    virtual void reading() {}
     virtual void information(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
@@ -114,6 +117,7 @@ private:
         explicit CommittingSink(ImportRun& run) : run_(run) {}
         void progress(qint64 position, qint64 maximum) override { run_.sink_.progress(position, maximum); }
         void processEvents() override { run_.sink_.processEvents(); }
+        void reading() override { run_.sink_.reading(); }
         void information(const QString& text) override {
             run_.CommitChunk();
             run_.sink_.information(text);

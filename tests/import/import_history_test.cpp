@@ -393,5 +393,5 @@ TEST(ImportReimport, TheWindowStaysResponsiveWhileALongFileIsChecked) {
     j.sink.choices = {false};
     ASSERT_EQ(j.run(Platform::NinjaTrader, file), Outcome::Completed);
     EXPECT_EQ(bmtest::countRows(j.db, "trades"), 3000);
-    EXPECT_GE(j.sink.eventsBeforeProgress, 2);
+    EXPECT_GE(j.sink.readingCalls, 2);
 }

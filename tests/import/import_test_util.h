@@ -33,16 +33,15 @@ public:
     qint64 lastPosition = -1, lastMaximum = -1;
     int progressCalls = 0;
     std::function<void(int call)> onProgress;  // what happens beside the run, before a row
-    int eventsBeforeProgress = 0;                // the window's turns before the bar first moves
+    int readingCalls = 0;                        // turns given while the file is read before writing
 
     void progress(qint64 p, qint64 m) override {
         lastPosition = p, lastMaximum = m;
         ++progressCalls;
         if (onProgress) onProgress(progressCalls);
     }
-    void processEvents() override {
-        if (progressCalls == 0) ++eventsBeforeProgress;
-    }
+    void processEvents() override {}
+    void reading() override { ++readingCalls; }
     void information(const QString& t) override { shown << "information: " + t; }
     void warning(const QString& t) override { shown << "warning: " + t; }
     void error(const QString& t) override { shown << "error: " + t; }

@@ -47,6 +47,7 @@ public:
         clock_.restart();
         QCoreApplication::processEvents();
     }
+    void reading() override { processEvents(); }
     void information(const QString& t) override { bm::messages().information(t); }
     void warning(const QString& t) override { bm::messages().warning(t); }
     void error(const QString& t) override { bm::messages().error(t); }
