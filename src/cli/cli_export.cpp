@@ -6,6 +6,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_stats.h"
+#include "journal/account_rules_store.h"
 #include "journal/report_pdf.h"
 #include "journal/trade_export.h"
 #include "platform/error.h"
@@ -78,6 +79,8 @@ int runReport(QStringList& args) {
     Parsed p;
     if (const int rc = parse("report", QStringLiteral("--pdf"), args, p)) return rc;
     ReportInput in;
+    // Named as the window names it; an id without an account is shown as the id.
+    QString account = QStringLiteral("All accounts");
     try {
         Database db;
         db.setPath(p.journal);
@@ -92,13 +95,15 @@ int runReport(QStringList& args) {
         in.look.win = st.colorWin;
         in.look.loss = st.colorLoose;
         in.look.colorCalendar = st.colorCalendar;
+        if (p.filter.accountId > 0)
+            account = QStringLiteral("Account ") +
+                      accountName(db, p.filter.accountId).value_or(QString::number(p.filter.accountId));
     } catch (const Error& e) {
         return bad("report", QStringLiteral("cannot read the journal %1: %2").arg(p.journal, e.text()),
                    kExitUnusableJournal);
     }
     QStringList filter;
-    filter << (p.filter.accountId > 0 ? QStringLiteral("Account %1").arg(p.filter.accountId)
-                                      : QStringLiteral("All accounts"));
+    filter << account;
     if (!p.filter.tagFilterText.trimmed().isEmpty())
         filter << QStringLiteral("days carrying ") + p.filter.tagFilterText;
     in.filterText = filter.join(QStringLiteral(" \u00b7 "));
