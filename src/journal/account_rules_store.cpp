@@ -54,7 +54,7 @@ QList<AccountRules> loadAllAccountRules(Database& db) {
 void saveAccountRules(Database& db, const AccountRules& r) {
     const QString problem = rulesProblem(r);
     if (!problem.isEmpty()) throw Error(problem);
-    ensureAccountRulesTable(db);
+    if (!hasAccountRulesTable(db)) createAccountRulesTable(db);
     const bool trailing = r.maxLoss && r.maxLossKind == MaxLossKind::TrailingEod;
     db.exec(QStringLiteral("INSERT OR REPLACE INTO AccountRules (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                 .arg(QLatin1String(kColumns)),

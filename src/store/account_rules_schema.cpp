@@ -7,6 +7,10 @@ namespace bm {
 
 void ensureAccountRulesTable(Database& db) {
     if (hasAccountRulesTable(db) || db.isReadOnly()) return;
+    createAccountRulesTable(db);
+}
+
+void createAccountRulesTable(Database& db) {
     db.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS AccountRules (IdNoAccount INTEGER PRIMARY KEY, StartBalance REAL NOT NULL, "
         "FromDate DATE NOT NULL, ProfitTarget REAL, DailyLossLimit REAL, MaxLoss REAL, MaxLossKind VARCHAR(12), "

@@ -139,6 +139,17 @@ TEST(AccountRulesTable, AWriteProtectedJournalIsLeftWithoutOne) {
     EXPECT_NO_THROW(bm::ensureAccountRulesTable(ro));
     EXPECT_FALSE(bm::hasAccountRulesTable(ro));
     EXPECT_FALSE(bm::loadAccountRules(ro, 1));
+    // Storing rules there says why it cannot, in the engine's words, not that a table is missing.
+    bm::AccountRules r;
+    r.accountId = 1;
+    r.start = 50000;
+    r.from = QDate(2025, 1, 2);
+    try {
+        bm::saveAccountRules(ro, r);
+        ADD_FAILURE() << "rules stored in a write-protected journal";
+    } catch (const bm::Error& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("readonly"))) << e.text().toStdString();
+    }
 }
 
 }  // namespace
