@@ -1,7 +1,10 @@
 #include "journal/ui/account_status_panel.h"
 
+#include <QDateTime>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 
 #include "journal/account_rules_store.h"
 #include "platform/clock.h"
@@ -18,6 +21,10 @@ TAccountStatusPanel::TAccountStatusPanel(TdbModule& dm, bm::JournalHost& host, Q
     lblStatus->setObjectName(QStringLiteral("lblAccountStatus"));
     lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lay->addWidget(lblStatus, 1);
+    midnight = new QTimer(this);
+    midnight->setObjectName(QStringLiteral("tmrMidnight"));
+    midnight->setSingleShot(true);
+    connect(midnight, &QTimer::timeout, this, &TAccountStatusPanel::refresh);
     setVisible(false);
 }
 
@@ -49,6 +56,10 @@ void TAccountStatusPanel::setTone(Tone tone, const QString& text) {
 }
 
 void TAccountStatusPanel::refresh() {
+    // A second past the next midnight, whatever the clock did meanwhile (a laptop asleep).
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 untilMidnight = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0))) + 1000;
+    midnight->start(int(std::clamp<qint64>(untilMidnight, 1000, 24 * 3600 * 1000 + 1000)));
     const int account = host_.selectedAccountId();
     if (account == 0) return setTone(Tone::Hidden, QString());
     try {

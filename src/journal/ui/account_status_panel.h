@@ -8,6 +8,7 @@
 #include "widgets/journal_host.h"
 
 class QLabel;
+class QTimer;
 
 class TAccountStatusPanel : public QFrame {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
     QString text() const;
 
     QLabel* lblStatus = nullptr;
+    // Reads the status again just after midnight: a journal left open overnight starts the new
+    // day with the whole daily limit, not with yesterday's.
+    QTimer* midnight = nullptr;
 
 private:
     void setTone(Tone tone, const QString& text);

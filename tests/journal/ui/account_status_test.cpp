@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTimer>
 #include <QLineSeries>
 #include <QScatterSeries>
 
@@ -91,6 +92,27 @@ TEST(AccountStatusLine, AmberNearALimitRedOnceBrokenHiddenWithoutRules) {
     EXPECT_FALSE(w.accountStatus->isVisibleTo(&w));
     selectAccount(w, 0);
     EXPECT_EQ(w.accountStatus->tone(), Tone::Hidden);
+}
+
+// Left open overnight, the line turns to the new day by itself.
+TEST(AccountStatusLine, TheLineTurnsToTheNewDayAtMidnight) {
+    TodayOverride today(QDate(2026, 3, 2));
+    RulesJournal j;
+    bmtest::ScriptedMessages msgs;
+    TdbModule dm;
+    TFormMain w(dm);
+    w.FormCreate();
+    selectAccount(w, j.eval);
+    ASSERT_EQ(w.accountStatus->tone(), Tone::Amber);
+    ASSERT_TRUE(w.accountStatus->midnight->isActive());
+    EXPECT_LE(w.accountStatus->midnight->remainingTime(), 24 * 3600 * 1000 + 1000);
+
+    bm::setTodayOverride(QDate(2026, 3, 3));  // the clock passes midnight; nothing else happens
+    w.accountStatus->midnight->start(0);
+    for (int i = 0; i < 100 && w.accountStatus->tone() != Tone::Plain; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(w.accountStatus->tone(), Tone::Plain);
+    EXPECT_GT(w.accountStatus->midnight->remainingTime(), 0);
+    EXPECT_TRUE(w.accountStatus->midnight->isActive());  // and waits for the next one
 }
 
 TEST(AccountStatusLine, TheCalendarOutlinesTheDayThatBrokeARuleOnly) {
