@@ -75,9 +75,9 @@ struct Case {
     double limit = -1;  // -1: no limit beside it
     QString goal;       // the target, as text
     bool met = true;
-    QString detail;     // what was measured, for the reader of the table
-    double perSecond = -1;  // rows a second, where the case counts rows
-    int pages = -1;         // pages written, where the case writes a report
+    QString detail;           // what was measured, for the reader of the table
+    double perSecond = -1;    // rows a second, where the case counts rows
+    int pages = -1;           // pages written, where the case writes a report
     double tradesAlone = -1;  // the import's limit without the history's records
 };
 

@@ -102,8 +102,9 @@ public:
     // the records: the trades alone, as a journal without an import history would take them.
     int insertAll(bm::Database& db, bool records = true) const {
         db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        sqlite3_stmt* trade = db.prepare(QString::fromLatin1("INSERT INTO trades (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                             .arg(QLatin1String(kTradeColumns)));
+        sqlite3_stmt* trade =
+            db.prepare(QString::fromLatin1("INSERT INTO trades (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                           .arg(QLatin1String(kTradeColumns)));
         sqlite3_stmt* record = db.prepare(
             QString::fromLatin1("INSERT INTO ImportedTrades (IdNoTrade, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                 .arg(QLatin1String(kRecordColumns)));

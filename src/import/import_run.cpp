@@ -53,8 +53,7 @@ ImportRun::~ImportRun() {
         } catch (...) {
         }
     }
-    for (sqlite3_stmt* stmt : {begin_, commit_, insertTrade_, findDay_, setSum_})
-        sqlite3_finalize(stmt);
+    for (sqlite3_stmt* stmt : {begin_, commit_, insertTrade_, findDay_, setSum_}) sqlite3_finalize(stmt);
 }
 
 sqlite3_stmt* ImportRun::statement(sqlite3_stmt*& kept, const char* sql) {
@@ -212,8 +211,7 @@ size_t ImportRun::storeTrade(const QDate& date, const ImportedTrade& t) {
     bindOptional(ins, 9, t.sumFees);
     db_.run(ins);
     if (recorder_)
-        recorder_->recordTrade(
-            {db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe});
+        recorder_->recordTrade({db_.lastInsertRowId(), dayId, t.identity, t.entryTime, t.exitTime, t.mae, t.mfe});
     return day;
 }
 

@@ -183,8 +183,7 @@ void ImportRecorder::recordTrade(const Trade& t) {
 
 void ImportRecorder::writeTotals() {
     if (std::pair(stored_, total_) == written_) return;
-    sqlite3_stmt* set =
-        statement(addToRun_, "UPDATE ImportRuns SET Stored = ?1, Total = ?2 WHERE IdNoImportRun = ?3");
+    sqlite3_stmt* set = statement(addToRun_, "UPDATE ImportRuns SET Stored = ?1, Total = ?2 WHERE IdNoImportRun = ?3");
     sqlite3_bind_int64(set, 1, stored_);
     sqlite3_bind_double(set, 2, total_);
     sqlite3_bind_int64(set, 3, run_);

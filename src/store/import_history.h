@@ -75,7 +75,7 @@ public:
         total_ += total;
     }
     void writeTotals();
-    void pendingWritten() { written_ = {stored_, total_}; }  // the transaction committed
+    void pendingWritten() { written_ = {stored_, total_}; }       // the transaction committed
     void dropPending() { std::tie(stored_, total_) = written_; }  // it was rolled back
     void recordCreatedDay(qint64 dayId, const QString& description);
     void finishRun(const QString& status, const QString& message);

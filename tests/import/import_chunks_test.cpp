@@ -180,7 +180,8 @@ TEST(ImportChunks, ARowPostedBesideTheRunOutlivesAFailedTrade) {
     // Calls: the start, then one before every row; this one comes before the second trade.
     j.sink.onProgress = [&](int call) {
         if (call == 3)
-            j.db.exec(QStringLiteral("UPDATE days SET Notes = 'posted while importing' WHERE IdNoDays = %1").arg(typed));
+            j.db.exec(
+                QStringLiteral("UPDATE days SET Notes = 'posted while importing' WHERE IdNoDays = %1").arg(typed));
     };
     const QByteArray file = kHeader + tradovateRow(20, 1) + tradovateRow(21, 2) + tradovateRow(22, 4);
     EXPECT_EQ(bm::imp::runImport(Platform::Tradovate, j.write(file), "DD.MM.YYYY", j.db, 0, j.sink, {1000, 1000000}),

@@ -33,7 +33,7 @@ public:
     qint64 lastPosition = -1, lastMaximum = -1;
     int progressCalls = 0;
     std::function<void(int call)> onProgress;  // what happens beside the run, before a row
-    int readingCalls = 0;                        // turns given while the file is read before writing
+    int readingCalls = 0;                      // turns given while the file is read before writing
 
     void progress(qint64 p, qint64 m) override {
         lastPosition = p, lastMaximum = m;

@@ -1,10 +1,10 @@
 #include "journal/ui/account_status_panel.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 #include "journal/account_rules_store.h"
 #include "platform/clock.h"

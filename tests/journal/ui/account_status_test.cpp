@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QTimer>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QTimer>
 
 #include "app/frMain.h"
 #include "journal/account_rules_store.h"
