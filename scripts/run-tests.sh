@@ -58,7 +58,12 @@ BUILD_DIR=build scripts/build.sh -DBM_WERROR=$WERROR
 run_ctest build
 run_unprivileged "$PWD/build/bin/core_tests"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
+# intercept_tls_get_addr=0: the leak checker of Debian 12's compiler keeps the thread-local blocks
+# of a library loaded and unloaded again (an image format plugin) and crashes reading them at
+# exit ("Tracer caught signal 11"), depending on where the linker placed things. Without the
+# interception it does not scan those blocks: a pointer held only there would show as a leak,
+# never hide one.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 BUILD_DIR=build-asan BUILD_TYPE=Debug scripts/build.sh -DBM_SANITIZE=ON -DBM_WERROR=$WERROR

@@ -1,8 +1,8 @@
 #include "journal/ui/account_status_panel.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTime>
 #include <QTimer>
 #include <algorithm>
 
@@ -57,8 +57,7 @@ void TAccountStatusPanel::setTone(Tone tone, const QString& text) {
 
 void TAccountStatusPanel::refresh() {
     // A second past the next midnight, whatever the clock did meanwhile (a laptop asleep).
-    const QDateTime now = QDateTime::currentDateTime();
-    const qint64 untilMidnight = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0))) + 1000;
+    const qint64 untilMidnight = qint64(QTime::currentTime().msecsTo(QTime(23, 59, 59, 999))) + 1001;
     midnight->start(int(std::clamp<qint64>(untilMidnight, 1000, 24 * 3600 * 1000 + 1000)));
     const int account = host_.selectedAccountId();
     if (account == 0) return setTone(Tone::Hidden, QString());
