@@ -115,14 +115,16 @@ void IdentitiesTradovate(TextLines& lines, const EachIdentity& each) {
     if (!lines.next(header)) return;
     ReadAhead<TradovateRow> rows(lines, parseTradovateLine);
     TradovateRow r;
-    try {
-        while (rows.next(r)) {
-            if (r.blank) continue;
-            if (!r.stop.isEmpty()) break;
-            each(r.trade.identity);
+    for (;;) {
+        try {
+            if (!rows.next(r)) return;
+        } catch (const Error&) {
+            // The run stops at this row with the error; the rows before it are the file's trades.
+            return;
         }
-    } catch (const Error&) {
-        // The run stops at this row with the error; the rows before it are the file's trades.
+        if (r.blank) continue;
+        if (!r.stop.isEmpty()) return;
+        each(r.trade.identity);  // a look-up that fails is the caller's to report
     }
 }
 
